@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::printf("Vardel MIDI sequencer %s\n", VARDEL_VERSION);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "base/LockObjectBase.h"
+#include <mutex>
+
+// A re-entrant lock: the holding thread may lock it again and must unlock it as
+// often. Lock ignores its timeout and always waits until the lock is held.
+class CriticalSection : public LockObjectBase {
+public:
+    CriticalSection() = default;
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+
+    bool Lock(int32_t timeoutMs = -1) override;
+    void Unlock() override;
+    // For code that must not block (the tick path's guard in tests).
+    bool TryLock();
+
+    // BasicLockable, so std::lock_guard / std::unique_lock work too.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+private:
+    std::recursive_mutex mutex;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace Paths {
+// The real directory of the running executable (from /proc/self/exe, symlinks
+// resolved), without a trailing slash. Modules, data and plug-ins live there.
+std::string ExecutableDir();
+// dir + "/" + name.
+std::string Join(const std::string& dir, const std::string& name);
+// The extension of a path in upper case without the dot ("MID"), or "".
+std::string UpperExtension(const std::string& path);
+}
