@@ -1,0 +1,47 @@
+#pragma once
+// An output device that keeps what it is sent, and notices calls that overlap.
+#include "midi/MidiOutputDevice.h"
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class RecordingDevice : public MidiOutputDevice {
+public:
+    struct Log {
+        std::mutex mutex;
+        std::vector<std::vector<uint8_t>> messages;
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+    };
+
+    explicit RecordingDevice(std::shared_ptr<Log> log) : log(std::move(log)) {}
+
+    void SendShort(uint32_t message) override
+    {
+        Enter();
+        Keep({static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8), static_cast<uint8_t>(message >> 16)});
+        Leave();
+    }
+    void SendMessage(const uint8_t* bytes, size_t length) override
+    {
+        Enter();
+        Keep(std::vector<uint8_t>(bytes, bytes + length));
+        Leave();
+    }
+
+private:
+    void Enter()
+    {
+        if (log->inside.fetch_add(1) != 0)
+            log->overlapped = true;
+    }
+    void Leave() { log->inside.fetch_sub(1); }
+    void Keep(std::vector<uint8_t> message)
+    {
+        std::lock_guard<std::mutex> guard(log->mutex);
+        log->messages.push_back(std::move(message));
+    }
+
+    std::shared_ptr<Log> log;
+};
