@@ -54,7 +54,7 @@ bool JackServerRuns()
         probe.setErrorCallback(NoteError, &failed);
         // The JACK client connects lazily; a port needs a live server.
         probe.openVirtualPort("probe");
-        return !failed && probe.isPortOpen();
+        return !failed;
     } catch (const RtMidiError&) {
         return false;
     }

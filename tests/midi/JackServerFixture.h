@@ -94,7 +94,7 @@ public:
                 },
                 &failed);
             probe.openVirtualPort("probe");
-            return !failed && probe.isPortOpen();
+            return !failed;
         } catch (const RtMidiError&) {
             return false;
         }

@@ -1,0 +1,128 @@
+// MIDIOut against real ports of a private JACK server.
+#include "JackServerFixture.h"
+#include "midi/MIDIOut.h"
+#include "midi/MidiDevices.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+class JackOutputTest : public JackTest {
+protected:
+    static MidiOutOptions Options(std::vector<MidiDeviceChoice> ports)
+    {
+        MidiOutOptions options;
+        options.api = "jack";
+        options.ports = std::move(ports);
+        options.clientName = UniqueClientName("vardel out");
+        return options;
+    }
+};
+
+TEST_F(JackOutputTest, ChannelMessagesAndExclusiveArriveIntactAndInOrder)
+{
+    JackMidiReceiver receiver;
+    const int index = receiver.DeviceIndex();
+    ASSERT_GE(index, 0);
+    MIDIOut out(Options({{index, ""}}));
+    ASSERT_FALSE(out.OpenFailed()) << out.FailureDetails().front();
+    ASSERT_TRUE(out.IsOpen(0));
+    EXPECT_EQ(out.DeviceName(0), receiver.DeviceName());
+
+    Bytes sysex(300);
+    sysex.front() = 0xF0;
+    for (size_t i = 1; i + 1 < sysex.size(); ++i)
+        sysex[i] = static_cast<unsigned char>(i & 0x7F);
+    sysex.back() = 0xF7;
+    const std::vector<Bytes> expected = {
+        {0x92, 60, 100},                           // note on
+        {0xB2, 0x00, 0x51}, {0xB2, 0x20, 0x03},    // bank select MSB/LSB
+        {0xC2, 0x05},                              // program change
+        {0xB2, 0x07, 0x64},                        // volume
+        {0xE2, 0x00, 0x40},                        // pitch bend centre
+        sysex,
+        {0x82, 60, 0x40},                          // note off
+    };
+    for (const Bytes& message : expected) {
+        if (message[0] == 0xF0)
+            out.LongMsg(1, 0, message.data(), static_cast<int>(message.size()));
+        else
+            out.ShortMsg(-1, 0, static_cast<uint32_t>(message[0] | (message[1] << 8) |
+                                                      (message.size() > 2 ? message[2] << 16 : 0)));
+    }
+    EXPECT_EQ(receiver.WaitFor(expected.size()), expected);
+    // The conductor track sends nothing.
+    receiver.Clear();
+    out.ShortMsg(0, 0, 0x90 | (61 << 8) | (1 << 16));
+    EXPECT_TRUE(receiver.Settle().empty());
+}
+
+TEST_F(JackOutputTest, PortIsReopenedByItsStoredNameWhenTheNumberMoved)
+{
+    JackMidiReceiver first("vtest first");
+    JackMidiReceiver second("vtest second");
+    const int firstIndex = first.DeviceIndex();
+    const int secondIndex = second.DeviceIndex();
+    ASSERT_GE(firstIndex, 0);
+    ASSERT_GE(secondIndex, 0);
+    // The stored number points at `first`, the stored name at `second`: the name wins.
+    MIDIOut out(Options({{firstIndex, second.DeviceName()}}));
+    ASSERT_TRUE(out.IsOpen(0));
+    out.ShortMsg(1, 0, 0x90 | (64 << 8) | (90 << 16));
+    EXPECT_EQ(second.WaitFor(1), (std::vector<Bytes>{{0x90, 64, 90}}));
+    EXPECT_TRUE(first.Settle().empty());
+
+    // A name that is gone falls back to the number.
+    MIDIOut byNumber(Options({{firstIndex, "gone:in"}}));
+    byNumber.ShortMsg(1, 0, 0xC0 | (7 << 8));
+    EXPECT_EQ(first.WaitFor(1), (std::vector<Bytes>{{0xC0, 7}}));
+}
+
+TEST_F(JackOutputTest, DevicesAreListedInDeviceOrder)
+{
+    JackMidiReceiver receiver;
+    const auto names = MidiDevices::OutputNames(RtMidi::UNIX_JACK);
+    EXPECT_EQ(names, JackPortNames(true));
+    const int index = receiver.DeviceIndex();
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(names[index], receiver.DeviceName());
+    EXPECT_EQ(MidiDevices::Resolve({index, ""}, names), index);
+    EXPECT_EQ(MidiDevices::Resolve({static_cast<int>(names.size()), ""}, names), -1);
+}
+
+TEST_F(JackOutputTest, AFailingPortIsReportedAndTheOthersPlay)
+{
+    JackMidiReceiver receiver;
+    const int index = receiver.DeviceIndex();
+    ASSERT_GE(index, 0);
+    MIDIOut out(Options({{index, ""}, {999, ""}, {-2, ""}, {999, "no such device"}}));
+    EXPECT_TRUE(out.OpenFailed());
+    EXPECT_EQ(out.FailureDetails().size(), 2u);
+    EXPECT_FALSE(out.IsOpen(1));
+    out.ShortMsg(1, 1, 0x90 | (60 << 8) | (100 << 16));  // silent
+    out.ShortMsg(1, 0, 0x90 | (62 << 8) | (100 << 16));
+    EXPECT_EQ(receiver.WaitFor(1), (std::vector<Bytes>{{0x90, 62, 100}}));
+    EXPECT_EQ(receiver.Settle().size(), 1u);
+}
+
+TEST_F(JackOutputTest, ApiComesFromTheEnvironmentThenTheSettingThenWhatRuns)
+{
+    ::setenv("VARDEL_MIDI_API", "ALSA", 1);
+    EXPECT_EQ(MidiDevices::ChooseApi("jack"), RtMidi::LINUX_ALSA);
+    ::setenv("VARDEL_MIDI_API", "jack", 1);
+    EXPECT_EQ(MidiDevices::ChooseApi("alsa"), RtMidi::UNIX_JACK);
+    ::unsetenv("VARDEL_MIDI_API");
+    EXPECT_EQ(MidiDevices::ChooseApi("alsa"), RtMidi::LINUX_ALSA);
+    // Without a setting: ALSA where its sequencer opens, else the running JACK server.
+    const bool alsaOpens = [] {
+        try {
+            RtMidiOut probe(RtMidi::LINUX_ALSA, "vtest alsa probe");
+            return true;
+        } catch (const RtMidiError&) {
+            return false;
+        }
+    }();
+    EXPECT_EQ(MidiDevices::ChooseApi(""), alsaOpens ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK);
+}
+
+}
