@@ -1,0 +1,57 @@
+#pragma once
+#include "model/EventBase.h"
+#include "model/Position.h"
+#include "model/UndoObject.h"
+#include <cstdint>
+#include <memory>
+#include <span>
+
+// One event: the fixed record, its cached position and its owned data block.
+// Copies are deep: every copy of an event gets its own copy of the block.
+class Event : public EventBase, public UndoObject {
+public:
+    // Cached Position of time; written by EventList::Normalize, stale between a
+    // change of time and the next Normalize.
+    uint16_t measure = 0;
+    int32_t tick = 0;
+    // Length of the data block in bytes (the block may be null with length 0).
+    int32_t dataLength = 0;
+    std::unique_ptr<uint8_t[]> data;
+
+    Event() = default;
+    explicit Event(const EventBase& base) : EventBase(base) {}
+    Event(uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
+        : EventBase(kind, number, time, gate, value)
+    {
+    }
+    Event(const Event& other);
+    Event& operator=(const Event& other);
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+    ~Event() override = default;
+
+    std::unique_ptr<UndoObject> Clone() const override;
+    int32_t TypeId() const override { return UndoTypeId::Event; }
+    std::unique_ptr<Event> Copy() const { return std::make_unique<Event>(*this); }
+
+    Position GetPosition() const { return Position(measure, tick); }
+    void SetPosition(const Position& position)
+    {
+        measure = position.measure;
+        tick = position.tick;
+    }
+
+    // Replace the data block with a copy of bytes (an empty span frees it).
+    void SetData(std::span<const uint8_t> bytes);
+    // A block of length bytes, zero-filled (length <= 0 frees it).
+    void AllocateData(int32_t length);
+    std::span<const uint8_t> Data() const
+    {
+        return data ? std::span<const uint8_t>(data.get(), static_cast<size_t>(dataLength)) : std::span<const uint8_t>();
+    }
+
+    // Events are allocated from a pool of fixed-size blocks (the list stores
+    // pointers, and songs hold millions of events).
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer, size_t size) noexcept;
+};

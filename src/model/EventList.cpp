@@ -1,0 +1,391 @@
+#include "model/EventList.h"
+#include "base/AutoLock.h"
+#include "model/EventOrderError.h"
+#include "model/TimeSignatureList.h"
+#include "model/VDLFile.h"
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace {
+uint32_t AddClamped(uint32_t time, int64_t delta)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(time) + delta, 0, UINT32_MAX));
+}
+}
+
+EventList::EventList(VDLFile* song, VDLTrack* track) : song(song), track(track) {}
+
+EventList::EventList(const EventList& other) : UndoObject(other), song(other.song), track(other.track)
+{
+    Assign(other);
+}
+
+EventList& EventList::operator=(const EventList& other)
+{
+    Assign(other);
+    return *this;
+}
+
+EventList::~EventList() { FreeStorage(); }
+
+std::unique_ptr<UndoObject> EventList::Clone() const { return std::make_unique<EventList>(*this); }
+
+void EventList::Attach(VDLFile* owner, VDLTrack* ownerTrack)
+{
+    song = owner;
+    track = ownerTrack;
+}
+
+LockObjectBase* EventList::Lock() const { return song ? static_cast<CriticalSection*>(song) : nullptr; }
+
+const TimeSignatureList* EventList::Conductor() const { return song ? &song->conductor : nullptr; }
+
+int32_t EventList::MeasureIndexAt(int32_t m) const
+{
+    AutoLock lock(Lock());
+    if (m < 0 || m >= static_cast<int32_t>(measureIndex.size()))
+        return -1;
+    return measureIndex[static_cast<size_t>(m)];
+}
+
+void EventList::FreeStorage()
+{
+    for (int32_t i = 0; i < count; ++i)
+        delete items[i];
+    std::free(items);
+    items = nullptr;
+    count = 0;
+    capacity = 0;
+    length = 0;
+    measureCount = 0;
+    std::vector<int32_t>().swap(measureIndex);
+}
+
+void EventList::Clear()
+{
+    AutoLock lock(Lock());
+    FreeStorage();
+}
+
+void EventList::Assign(const EventList& source)
+{
+    if (&source == this)
+        return;
+    AutoLock lock(Lock());
+    AutoLock sourceLock(source.Lock());
+    Clear();
+    ReserveLocked(source.count + 1);
+    const Event* last = nullptr;
+    bool hasEnd = false;
+    for (int32_t i = 0; i < source.count; ++i) {
+        const Event* event = source.items[i];
+        if (!event)
+            continue;
+        items[count++] = new Event(*event);
+        last = event;
+        hasEnd = hasEnd || event->kind == EVENT_END;
+    }
+    if (last && !hasEnd)
+        items[count++] = new Event(EVENT_END, 0, last->time, 0, 0);
+    Normalize();
+}
+
+void EventList::ReserveLocked(int32_t n)
+{
+    if (n <= capacity)
+        return;
+    if (n > INT32_MAX - SlotBlock)
+        throw std::bad_alloc();
+    const int32_t slots = n / SlotBlock * SlotBlock + SlotBlock;
+    // realloc lets the allocator move large arrays by remapping pages instead of copying.
+    void* grown = std::realloc(items, static_cast<size_t>(slots) * sizeof(Event*));
+    if (!grown)
+        throw std::bad_alloc();
+    items = static_cast<Event**>(grown);
+    std::memset(items + capacity, 0, static_cast<size_t>(slots - capacity) * sizeof(Event*));
+    capacity = slots;
+}
+
+void EventList::Reserve(int32_t n)
+{
+    AutoLock lock(Lock());
+    ReserveLocked(n);
+}
+
+void EventList::GrowForOneMore()
+{
+    if (count < capacity)
+        return;
+    // Ask for half again as much as we have, so that appending n events moves
+    // the pointers O(n) times in total; the 1024-slot rounding still applies.
+    const int64_t request = std::max<int64_t>(static_cast<int64_t>(count) + 1, static_cast<int64_t>(capacity) * 3 / 2);
+    ReserveLocked(static_cast<int32_t>(std::min<int64_t>(request, INT32_MAX - SlotBlock)));
+}
+
+Event* EventList::Append(std::unique_ptr<Event> event)
+{
+    if (!event)
+        return nullptr;
+    AutoLock lock(Lock());
+    GrowForOneMore();
+    Event* raw = event.release();
+    items[count++] = raw;
+    return raw;
+}
+
+Event* EventList::PlaceAt(std::unique_ptr<Event> event, int32_t index)
+{
+    if (!event)
+        return nullptr;
+    AutoLock lock(Lock());
+    index = std::clamp(index, 0, count);
+    GrowForOneMore();
+    std::memmove(items + index + 1, items + index, static_cast<size_t>(count - index) * sizeof(Event*));
+    Event* raw = event.release();
+    items[index] = raw;
+    ++count;
+    return raw;
+}
+
+Event* EventList::Insert(std::unique_ptr<Event> event, const Position& position)
+{
+    if (!event)
+        return nullptr;
+    if (!song)
+        throw std::logic_error("EventList::Insert needs a list that belongs to a song");
+    AutoLock lock(Lock());
+    {
+        AutoLock conductorLock(song->conductor);
+        event->time = song->conductor.PositionToTime(position);
+    }
+    const uint32_t time = event->time;
+
+    // The first event later than time, found by bisection (the list is in time
+    // order; slots emptied since the last Normalize are stepped over).
+    int32_t low = 0;
+    int32_t high = count;
+    int32_t later = count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        int32_t probe = middle;
+        while (probe < high && !items[probe])
+            ++probe;
+        if (probe == high) {
+            high = middle;
+        } else if (items[probe]->time > time) {
+            later = probe;
+            high = middle;
+        } else {
+            low = probe + 1;
+        }
+    }
+    // Reaching the EVENT_END before any later event: it takes the new time
+    // (later or earlier than before) and the event goes in front of it.
+    int32_t index = later;
+    int32_t lastUsed = count - 1;
+    while (lastUsed >= 0 && !items[lastUsed])
+        --lastUsed;
+    if (lastUsed >= 0 && items[lastUsed]->kind == EVENT_END && lastUsed <= later) {
+        items[lastUsed]->time = time;
+        index = lastUsed;
+    }
+    return PlaceAt(std::move(event), index);
+}
+
+Event* EventList::InsertAt(std::unique_ptr<Event> event, int32_t index)
+{
+    if (!event)
+        return nullptr;
+    AutoLock lock(Lock());
+    if (count == 0)
+        return Append(std::move(event));
+    index = std::clamp(index, 0, count - 1);
+    // The time of the event now at index (the next kept event when that slot was emptied).
+    const Event* at = nullptr;
+    for (int32_t i = index; i < count && !at; ++i)
+        at = items[i];
+    for (int32_t i = index - 1; i >= 0 && !at; --i)
+        at = items[i];
+    if (at)
+        event->time = at->time;
+    return PlaceAt(std::move(event), index);
+}
+
+void EventList::DeleteRange(int32_t first, int32_t last)
+{
+    AutoLock lock(Lock());
+    if (last < 0)
+        last = first;
+    if (first < 0 || first >= count || last < 0 || last >= count)
+        return;
+    if (first > last)
+        std::swap(first, last);
+    for (int32_t i = first; i <= last; ++i) {
+        Event* event = items[i];
+        if (!event)
+            continue;
+        if (event->kind == EVENT_END)
+            break;
+        delete event;
+        items[i] = nullptr;
+    }
+}
+
+std::unique_ptr<Event> EventList::Take(int32_t index)
+{
+    AutoLock lock(Lock());
+    if (index < 0 || index >= count)
+        return nullptr;
+    std::unique_ptr<Event> event(items[index]);
+    items[index] = nullptr;
+    return event;
+}
+
+void EventList::SetMeasureIndex(int32_t m, int32_t index)
+{
+    if (m >= static_cast<int32_t>(measureIndex.size())) {
+        const size_t entries = static_cast<size_t>(m / MeasureIndexBlock * MeasureIndexBlock + MeasureIndexBlock);
+        measureIndex.resize(entries, -1);
+    }
+    measureIndex[static_cast<size_t>(m)] = index;
+}
+
+void EventList::Normalize()
+{
+    AutoLock lock(Lock());
+    std::fill(measureIndex.begin(), measureIndex.end(), -1);
+    SetMeasureIndex(0, 0);
+    measureCount = 1;
+
+    std::vector<TimeSignatureList::Segment> segments;
+    if (song) {
+        AutoLock conductorLock(song->conductor);
+        segments = song->conductor.Segments();
+    }
+    size_t segment = 0;
+    uint32_t measureLength = segments.empty() ? 0 : segments[0].length;
+    uint32_t measure = 0;
+    uint64_t tickInMeasure = 0;
+
+    uint32_t previousTime = 0;
+    int32_t firstOutOfOrder = -1;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Event* event = items[i];
+        if (!event)
+            continue;
+        if (event->time < previousTime) {
+            // Repair and keep going, so the list is whole when the error is raised.
+            event->time = previousTime;
+            if (firstOutOfOrder < 0)
+                firstOutOfOrder = kept;
+        }
+        if (song) {
+            tickInMeasure += event->time - previousTime;
+            // Measures are 16-bit: the last one keeps whatever lies beyond it.
+            while (tickInMeasure >= measureLength && measure < TimeSignatureList::LastMeasure) {
+                tickInMeasure -= measureLength;
+                ++measure;
+                ++measureCount;
+                SetMeasureIndex(static_cast<int32_t>(measure), kept);
+                if (segment + 1 < segments.size() && segments[segment + 1].firstMeasure == measure)
+                    measureLength = segments[++segment].length;
+            }
+            event->measure = static_cast<uint16_t>(measure);
+            event->tick = static_cast<int32_t>(std::min<uint64_t>(tickInMeasure, INT32_MAX));
+        }
+        previousTime = event->time;
+        items[kept++] = event;
+    }
+    for (int32_t i = kept; i < count; ++i)
+        items[i] = nullptr;
+    count = kept;
+    length = previousTime;
+    if (firstOutOfOrder >= 0)
+        throw EventOrderError(firstOutOfOrder);
+}
+
+Event* EventList::Get(int32_t index) const
+{
+    AutoLock lock(Lock());
+    if (index < 0 || index >= count)
+        return nullptr;
+    return items[index];
+}
+
+int32_t EventList::IndexOf(const Event* event) const
+{
+    AutoLock lock(Lock());
+    if (!event)
+        return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (items[i] == event)
+            return i;
+    }
+    return -1;
+}
+
+int32_t EventList::FirstIndexOfMeasure(int32_t m) const
+{
+    AutoLock lock(Lock());
+    if (m < 0 || measureIndex.empty() || m >= measureCount)
+        return -1;
+    for (int32_t k = m; k < measureCount && k < static_cast<int32_t>(measureIndex.size()); ++k) {
+        if (measureIndex[static_cast<size_t>(k)] >= 0)
+            return measureIndex[static_cast<size_t>(k)];
+    }
+    return -1;
+}
+
+void EventList::Move(int32_t index, const Position& position)
+{
+    if (!song)
+        throw std::logic_error("EventList::Move needs a list that belongs to a song");
+    AutoLock lock(Lock());
+    Event* event = Get(index);
+    if (!event)
+        return;
+    if (event->kind == EVENT_END) {
+        const Event* before = nullptr;
+        for (int32_t i = index - 1; i >= 0 && !before; --i)
+            before = items[i];
+        if (before && position < before->GetPosition())
+            return;
+    }
+    std::unique_ptr<Event> taken = Take(index);
+    Normalize();
+    Insert(std::move(taken), position);
+    Normalize();
+}
+
+void EventList::ShiftFrom(int32_t index, int32_t delta)
+{
+    AutoLock lock(Lock());
+    for (int32_t i = std::max(index, 0); i < count; ++i) {
+        if (items[i])
+            items[i]->time = AddClamped(items[i]->time, delta);
+    }
+    Normalize();
+}
+
+void EventList::SetStep(int32_t index, int32_t step)
+{
+    AutoLock lock(Lock());
+    if (index < 0 || index >= count || !items[index])
+        return;
+    int32_t next = index + 1;
+    while (next < count && !items[next])
+        ++next;
+    if (next >= count)
+        return; // the last event has no step to change
+    const int64_t oldStep = static_cast<int64_t>(items[next]->time) - items[index]->time;
+    const int64_t delta = step - oldStep;
+    for (int32_t i = next; i < count; ++i) {
+        if (items[i])
+            items[i]->time = AddClamped(items[i]->time, delta);
+    }
+}

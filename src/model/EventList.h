@@ -1,0 +1,107 @@
+#pragma once
+#include "model/Event.h"
+#include "model/Position.h"
+#include "model/UndoObject.h"
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class VDLFile;
+class VDLTrack;
+class LockObjectBase;
+class TimeSignatureList;
+
+// The ordered, owning event container of a track, a clip or a plug-in result.
+// A track list always ends with exactly one EVENT_END; every change ends with
+// Normalize. When the list belongs to a song, every operation holds the song's
+// (re-entrant) lock for its duration; lists without a song are not locked.
+class EventList : public UndoObject {
+public:
+    static constexpr int32_t SlotBlock = 1024;        // item array growth unit
+    static constexpr int32_t MeasureIndexBlock = 256; // measure index growth unit
+
+    explicit EventList(VDLFile* song = nullptr, VDLTrack* track = nullptr);
+    // Copy construction is Clear plus Assign; the copy keeps the source's song and track.
+    EventList(const EventList& other);
+    EventList& operator=(const EventList& other); // Assign
+    ~EventList() override;
+
+    std::unique_ptr<UndoObject> Clone() const override;
+    int32_t TypeId() const override { return UndoTypeId::EventList; }
+    std::unique_ptr<EventList> Copy() const { return std::make_unique<EventList>(*this); }
+
+    // Back references, fixed for the list's life (set once by the song that owns the list).
+    VDLFile* Song() const { return song; }
+    VDLTrack* Track() const { return track; }
+    void Attach(VDLFile* owner, VDLTrack* ownerTrack);
+    // The song's lock, or null for a list without a song.
+    LockObjectBase* Lock() const;
+
+    int32_t Count() const { return count; }
+    int32_t Capacity() const { return capacity; }
+    // Time of the last event as of the last Normalize (a clip's length in ticks).
+    uint32_t Length() const { return length; }
+    int32_t MeasureCount() const { return measureCount; }
+    int32_t MeasureIndexCapacity() const { return static_cast<int32_t>(measureIndex.size()); }
+    // Entry m of the measure index (-1 for an unused or out-of-range entry).
+    int32_t MeasureIndexAt(int32_t m) const;
+
+    // Destroy every event, free the item array and the measure index.
+    void Clear();
+    // Clear, then copies of source's events; an EVENT_END is added at the last
+    // event's time when the source has events but none is EVENT_END; then Normalize.
+    void Assign(const EventList& source);
+    // Append at the end without looking at the time (bulk loading; Normalize after).
+    Event* Append(std::unique_ptr<Event> event);
+    Event* Append(const Event& event) { return Append(event.Copy()); }
+    // Ordered insert: the time comes from position through the conductor; the
+    // event goes after all events of equal time. Requires a song (std::logic_error
+    // otherwise). The caller normalizes.
+    Event* Insert(std::unique_ptr<Event> event, const Position& position);
+    // Insert before the event now at index and give the new event that event's time.
+    Event* InsertAt(std::unique_ptr<Event> event, int32_t index);
+    // Put an event into the slot before index keeping its time (index clamped to
+    // 0..count). For operations that build lists in order; the caller normalizes.
+    Event* PlaceAt(std::unique_ptr<Event> event, int32_t index);
+    // Delete first..last (last < 0: first alone); nothing when either is out of
+    // range. Never deletes the EVENT_END. Slots stay null until Normalize.
+    void DeleteRange(int32_t first, int32_t last = -1);
+    // Take an event out of its slot (null until Normalize); null for a bad index.
+    std::unique_ptr<Event> Take(int32_t index);
+    // Compact, check the order, recompute cached positions, the measure index
+    // and the length. Throws EventOrderError (after repairing the list) when an
+    // event was earlier than the one before it.
+    void Normalize();
+
+    // The event at index, or null outside 0..count-1 (or for a slot emptied since the last Normalize).
+    Event* Get(int32_t index) const;
+    int32_t IndexOf(const Event* event) const;
+    // Index of the first event at or after the start of measure m, or -1.
+    int32_t FirstIndexOfMeasure(int32_t m) const;
+    // Reposition one event (see Move's rules for the EVENT_END); normalizes twice.
+    void Move(int32_t index, const Position& position);
+    // Add delta to the time of every event from index on, then Normalize.
+    void ShiftFrom(int32_t index, int32_t delta);
+    // Make the distance to the next event equal step by moving all later events.
+    // The caller normalizes.
+    void SetStep(int32_t index, int32_t step);
+    // Room for at least n pointers: floor(n / 1024) * 1024 + 1024 slots when the
+    // capacity is below n.
+    void Reserve(int32_t n);
+
+private:
+    void ReserveLocked(int32_t n);
+    void GrowForOneMore();
+    void FreeStorage();
+    void SetMeasureIndex(int32_t m, int32_t index);
+    const TimeSignatureList* Conductor() const;
+
+    VDLFile* song = nullptr;
+    VDLTrack* track = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    Event** items = nullptr; // owned events; a slot may be null between a delete and Normalize
+    uint32_t length = 0;
+    int32_t measureCount = 0;
+    std::vector<int32_t> measureIndex; // size is the measure-index capacity
+};
