@@ -1,10 +1,187 @@
 #include "model/EventPool.h"
+#include "model/Event.h"
+#include <cstdint>
+#include <mutex>
 #include <new>
+#include <sys/mman.h>
 
-// First version: plain heap allocation.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARDEL_EVENT_POOL_DISABLED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARDEL_EVENT_POOL_DISABLED 1
+#endif
+#endif
+
+namespace {
+
+// Events live in 1 MiB slabs aligned to their size, so the slab of an event is
+// found by masking its address. A slab hands out fresh blocks from its end
+// pointer first and reuses freed blocks through an intrusive free list; an empty
+// slab goes back to the system unless it is the only one left. Untouched pages
+// of a slab cost no memory.
+constexpr size_t SlabSize = size_t{1} << 20;
+constexpr size_t BlockSize = sizeof(Event);
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Slab {
+    Slab* previous; // in the list of slabs with room
+    Slab* next;
+    FreeBlock* freeList;
+    uint8_t* fresh; // first never-used block
+    size_t live;
+    bool listed;
+};
+
+constexpr size_t FirstBlockOffset = (sizeof(Slab) + alignof(Event) - 1) / alignof(Event) * alignof(Event);
+constexpr size_t BlocksPerSlab = (SlabSize - FirstBlockOffset) / BlockSize;
+
+struct Pool {
+    std::mutex mutex;
+    Slab* withRoom = nullptr; // slabs that can hand out a block
+    size_t slabCount = 0;
+    size_t liveCount = 0;
+};
+
+Pool& ThePool()
+{
+    static Pool* pool = new Pool(); // never destroyed: events may outlive static destruction order
+    return *pool;
+}
+
+uint8_t* SlabEnd(Slab* slab) { return reinterpret_cast<uint8_t*>(slab) + FirstBlockOffset + BlocksPerSlab * BlockSize; }
+
+void Link(Pool& pool, Slab* slab)
+{
+    slab->previous = nullptr;
+    slab->next = pool.withRoom;
+    if (pool.withRoom)
+        pool.withRoom->previous = slab;
+    pool.withRoom = slab;
+    slab->listed = true;
+}
+
+void Unlink(Pool& pool, Slab* slab)
+{
+    if (slab->previous)
+        slab->previous->next = slab->next;
+    else
+        pool.withRoom = slab->next;
+    if (slab->next)
+        slab->next->previous = slab->previous;
+    slab->previous = slab->next = nullptr;
+    slab->listed = false;
+}
+
+Slab* NewSlab()
+{
+    // Map twice the size and trim to an aligned slab.
+    void* mapped = mmap(nullptr, 2 * SlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + SlabSize - 1) & ~(SlabSize - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    const uintptr_t tail = aligned + SlabSize;
+    const uintptr_t mappedEnd = start + 2 * SlabSize;
+    if (mappedEnd > tail)
+        munmap(reinterpret_cast<void*>(tail), mappedEnd - tail);
+    Slab* slab = reinterpret_cast<Slab*>(aligned);
+    slab->previous = slab->next = nullptr;
+    slab->freeList = nullptr;
+    slab->fresh = reinterpret_cast<uint8_t*>(aligned) + FirstBlockOffset;
+    slab->live = 0;
+    slab->listed = false;
+    return slab;
+}
+
+bool HasRoom(const Slab* slab)
+{
+    return slab->freeList || slab->fresh < SlabEnd(const_cast<Slab*>(slab));
+}
+
+}
+
 namespace EventPool {
-void* Allocate(size_t size) { return ::operator new(size); }
-void Free(void* pointer, size_t size) noexcept { ::operator delete(pointer, size); }
-size_t ReservedBytes() { return 0; }
-size_t LiveCount() { return 0; }
+
+void* Allocate(size_t size)
+{
+#ifdef VARDEL_EVENT_POOL_DISABLED
+    return ::operator new(size);
+#else
+    if (size != BlockSize)
+        return ::operator new(size);
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    Slab* slab = pool.withRoom;
+    if (!slab) {
+        slab = NewSlab();
+        ++pool.slabCount;
+        Link(pool, slab);
+    }
+    void* block;
+    if (slab->freeList) {
+        block = slab->freeList;
+        slab->freeList = slab->freeList->next;
+    } else {
+        block = slab->fresh;
+        slab->fresh += BlockSize;
+    }
+    ++slab->live;
+    ++pool.liveCount;
+    if (!HasRoom(slab))
+        Unlink(pool, slab);
+    return block;
+#endif
+}
+
+void Free(void* pointer, size_t size) noexcept
+{
+    if (!pointer)
+        return;
+#ifdef VARDEL_EVENT_POOL_DISABLED
+    ::operator delete(pointer, size);
+#else
+    if (size != BlockSize) {
+        ::operator delete(pointer, size);
+        return;
+    }
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(pointer) & ~(SlabSize - 1));
+    FreeBlock* block = static_cast<FreeBlock*>(pointer);
+    block->next = slab->freeList;
+    slab->freeList = block;
+    --slab->live;
+    --pool.liveCount;
+    if (slab->live == 0 && pool.slabCount > 1) {
+        if (slab->listed)
+            Unlink(pool, slab);
+        --pool.slabCount;
+        munmap(slab, SlabSize);
+        return;
+    }
+    if (!slab->listed)
+        Link(pool, slab);
+#endif
+}
+
+size_t ReservedBytes()
+{
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    return pool.slabCount * SlabSize;
+}
+
+size_t LiveCount()
+{
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    return pool.liveCount;
+}
+
 }
