@@ -75,23 +75,46 @@ void EventList::Assign(const EventList& source)
 {
     if (&source == this)
         return;
-    AutoLock lock(Lock());
-    AutoLock sourceLock(source.Lock());
-    Clear();
-    ReserveLocked(source.count + 1);
-    const Event* last = nullptr;
+    // Within one song the whole assignment runs under its lock. Across songs the
+    // copies are made under the source's lock and stored under ours, one lock at
+    // a time, so two songs never wait on each other.
+    AutoLock sameSongLock(source.song == song ? Lock() : nullptr);
+    std::vector<std::unique_ptr<Event>> copies;
     bool hasEnd = false;
-    for (int32_t i = 0; i < source.count; ++i) {
-        const Event* event = source.items[i];
-        if (!event)
-            continue;
-        items[count++] = new Event(*event);
-        last = event;
-        hasEnd = hasEnd || event->kind == EVENT_END;
+    {
+        AutoLock sourceLock(source.Lock());
+        copies.reserve(static_cast<size_t>(source.count) + 1);
+        for (int32_t i = 0; i < source.count; ++i) {
+            const Event* event = source.items[i];
+            if (!event)
+                continue;
+            copies.push_back(std::make_unique<Event>(*event));
+            hasEnd = hasEnd || event->kind == EVENT_END;
+        }
     }
-    if (last && !hasEnd)
-        items[count++] = new Event(EVENT_END, 0, last->time, 0, 0);
+    if (!copies.empty() && !hasEnd)
+        copies.push_back(std::make_unique<Event>(EVENT_END, 0, copies.back()->time, 0, 0));
+    AutoLock lock(Lock());
+    Clear();
+    ReserveLocked(static_cast<int32_t>(copies.size()));
+    for (std::unique_ptr<Event>& event : copies)
+        items[count++] = event.release();
     Normalize();
+}
+
+void EventList::Swap(EventList& detached)
+{
+    if (&detached == this)
+        return;
+    if (detached.song)
+        throw std::logic_error("EventList::Swap needs a list without a song");
+    AutoLock lock(Lock());
+    std::swap(count, detached.count);
+    std::swap(capacity, detached.capacity);
+    std::swap(items, detached.items);
+    std::swap(length, detached.length);
+    std::swap(measureCount, detached.measureCount);
+    measureIndex.swap(detached.measureIndex);
 }
 
 void EventList::ReserveLocked(int32_t n)

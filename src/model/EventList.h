@@ -51,6 +51,11 @@ public:
     // Clear, then copies of source's events; an EVENT_END is added at the last
     // event's time when the source has events but none is EVENT_END; then Normalize.
     void Assign(const EventList& source);
+    // Exchange the events (and the derived counts) with a list that has no song;
+    // the back references stay. Holds only this list's lock. std::logic_error
+    // when the other list belongs to a song. Normalize afterwards to refresh
+    // positions for this list's conductor.
+    void Swap(EventList& detached);
     // Append at the end without looking at the time (bulk loading; Normalize after).
     Event* Append(std::unique_ptr<Event> event);
     Event* Append(const Event& event) { return Append(event.Copy()); }

@@ -2,6 +2,7 @@
 #include "base/AutoLock.h"
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 VDLFile::VDLFile()
 {
@@ -26,12 +27,32 @@ void VDLFile::RestoreFrom(const VDLFile& other)
 {
     if (&other == this)
         return;
+    // Snapshot the other song under its lock, then store under ours: never both
+    // song locks at once.
+    std::array<VDLTrackHeader, SlotCount> trackHeaders;
+    std::vector<std::unique_ptr<EventList>> lists;
+    VDLHeader songHeader;
+    TimeSignatureList entries;
+    {
+        AutoLock otherLock(const_cast<VDLFile&>(other));
+        lists.reserve(SlotCount);
+        for (int32_t i = 0; i < SlotCount; ++i) {
+            trackHeaders[static_cast<size_t>(i)] = other.tracks[static_cast<size_t>(i)];
+            lists.push_back(std::make_unique<EventList>());
+            lists.back()->Assign(other.tracks[static_cast<size_t>(i)].events);
+        }
+        songHeader = other.header;
+        entries.Assign(other.conductor);
+    }
     AutoLock lock(*this);
-    AutoLock otherLock(const_cast<VDLFile&>(other));
-    for (int32_t i = 0; i < SlotCount; ++i)
-        tracks[static_cast<size_t>(i)].CopyFrom(other.tracks[static_cast<size_t>(i)]);
-    static_cast<VDLHeader&>(header) = other.header;
-    conductor.Assign(other.conductor);
+    static_cast<VDLHeader&>(header) = songHeader;
+    conductor.Assign(entries);
+    for (int32_t i = 0; i < SlotCount; ++i) {
+        VDLTrack& track = tracks[static_cast<size_t>(i)];
+        static_cast<VDLTrackHeader&>(track) = trackHeaders[static_cast<size_t>(i)];
+        track.events.Swap(*lists[static_cast<size_t>(i)]);
+        track.events.Normalize();
+    }
 }
 
 void VDLFile::ClearTrack(int32_t slot)
