@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// Where device open failures go: the GUI shows the text in a message box with
+// an OK button, the CLI prints it. Called once per failed open, on the thread
+// that opened the devices.
+class DeviceFailureReporter {
+public:
+    virtual ~DeviceFailureReporter() = default;
+    virtual void ReportDeviceFailure(const std::string& text) = 0;
+};
+
+namespace DeviceMessages {
+inline constexpr const char* MidiOutOpenFailed = "MIDI OUTデバイスのオープンに失敗しました。";
+inline constexpr const char* MidiInOpenFailed = "MIDI INデバイスがオープンできません。";
+}

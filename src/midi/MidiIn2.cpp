@@ -1,0 +1,107 @@
+#include "midi/MidiIn2.h"
+#include <memory>
+
+MidiIn2::MidiIn2(MessageTarget* window, const MidiInOptions& options) : MidiIn(options), notifyWindow(window) {}
+
+MidiIn2::~MidiIn2()
+{
+    Shutdown();
+}
+
+void MidiIn2::BeginRecording(const TickClock* clock)
+{
+    std::lock_guard<std::mutex> guard(recordMutex);
+    player = clock;
+    recordTime = 0;
+    pendingNotes.fill(nullptr);
+    pendingStart.fill(0);
+    recording.store(true, std::memory_order_release);
+}
+
+void MidiIn2::EndRecording()
+{
+    std::lock_guard<std::mutex> guard(recordMutex);
+    recording.store(false, std::memory_order_release);
+}
+
+bool MidiIn2::TryClaim()
+{
+    bool expected = false;
+    return claimed.compare_exchange_strong(expected, true, std::memory_order_acq_rel);
+}
+
+int32_t MidiIn2::Now() const
+{
+    return player ? player->Now() : 0;
+}
+
+void MidiIn2::OnShortMsg(uint32_t message)
+{
+    if (notifyWindow)
+        notifyWindow->Post(UM_MIDI_INPUT, 0, static_cast<intptr_t>(message));
+    if (!recording.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(recordMutex);
+    if (!recording.load(std::memory_order_relaxed))
+        return;
+    recordTime = Now();
+    const uint8_t key = (message >> 8) & 0xFF;
+    const uint8_t velocity = (message >> 16) & 0xFF;
+    const uint32_t time = static_cast<uint32_t>(recordTime);
+    std::unique_ptr<Event> event;
+    switch (message & 0xF0) {
+    case 0x90:
+        if (velocity > 0) {
+            for (int i = 0; i < PendingNoteCount; ++i) {
+                if (pendingNotes[i])
+                    continue;
+                // More than 32 held notes: the rest are not recorded.
+                pendingNotes[i] = recorded.Append(std::make_unique<Event>(key, 0, time, 0, velocity));
+                pendingStart[i] = recordTime;
+                break;
+            }
+            return;
+        }
+        [[fallthrough]];
+    case 0x80:
+        for (int i = 0; i < PendingNoteCount; ++i) {
+            if (pendingNotes[i] && pendingNotes[i]->kind == key) {
+                pendingNotes[i]->gate = static_cast<uint16_t>(recordTime - pendingStart[i]);
+                pendingNotes[i] = nullptr;
+                break;
+            }
+        }
+        return;
+    case 0xB0:
+        event = std::make_unique<Event>(EVENT_CC, key, time, 0, velocity);
+        break;
+    case 0xC0:
+        event = std::make_unique<Event>(EVENT_PC, 0, time, 0, key);
+        break;
+    case 0xD0:
+        event = std::make_unique<Event>(EVENT_CC, CC_CHANNEL_PRESSURE, time, 0, key);
+        break;
+    case 0xE0:
+        event = std::make_unique<Event>(EVENT_CC, CC_PITCH_BEND, time, 0, static_cast<uint16_t>(key | (velocity << 7)));
+        break;
+    case 0xA0:
+        event = std::make_unique<Event>(EVENT_CC, CC_POLY_PRESSURE, time, key, velocity);
+        break;
+    default:
+        return;
+    }
+    recorded.Append(std::move(event));
+}
+
+void MidiIn2::OnLongMsg(const MidiInputHeader& header)
+{
+    if (!recording.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(recordMutex);
+    if (!recording.load(std::memory_order_relaxed))
+        return;
+    recordTime = Now();
+    auto event = std::make_unique<Event>(EVENT_EXCLUSIVE, 0, static_cast<uint32_t>(recordTime), 0, 0);
+    event->SetData(std::span<const uint8_t>(header.data, header.bytesRecorded));
+    recorded.Append(std::move(event));
+}

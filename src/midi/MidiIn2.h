@@ -1,0 +1,52 @@
+#pragma once
+#include "base/MessageTarget.h"
+#include "midi/MidiIn.h"
+#include "midi/TickClock.h"
+#include "model/EventList.h"
+#include <array>
+#include <atomic>
+#include <mutex>
+
+// The input of the application: forwards every accepted short message to the
+// main window as UM_MIDI_INPUT (0, message) and, while recording, turns the
+// input into events of `recorded`, time-stamped with the engine's tick.
+class MidiIn2 : public MidiIn {
+public:
+    static constexpr int PendingNoteCount = 32;
+
+    // window may be null (nothing is posted).
+    MidiIn2(MessageTarget* window, const MidiInOptions& options);
+    ~MidiIn2() override;
+
+    // player null: every event gets time 0. The caller empties Recorded() before.
+    void BeginRecording(const TickClock* player);
+    // Ends the recording; afterwards the owner may read Recorded().
+    // Waits for a message being recorded at this moment.
+    void EndRecording();
+    bool Recording() const { return recording.load(std::memory_order_acquire); }
+    // Written only by the input thread while recording; read it after EndRecording.
+    EventList& Recorded() { return recorded; }
+
+    // A window takes the input for step recording.
+    bool TryClaim();
+    void Release() { claimed.store(false, std::memory_order_release); }
+    bool Claimed() const { return claimed.load(std::memory_order_acquire); }
+
+    void OnShortMsg(uint32_t message) override;
+    void OnLongMsg(const MidiInputHeader& header) override;
+
+private:
+    int32_t Now() const;
+
+    const TickClock* player = nullptr;
+    int32_t recordTime = 0;
+    EventList recorded;
+    std::atomic<bool> recording{false};
+    // Held by the input thread while it records one message, and by Begin/End,
+    // so the owner never reads `recorded` while a message is being added.
+    std::mutex recordMutex;
+    std::array<Event*, PendingNoteCount> pendingNotes{};
+    std::array<int32_t, PendingNoteCount> pendingStart{};
+    MessageTarget* notifyWindow;
+    std::atomic<bool> claimed{false};
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include "base/PeriodicTimer.h"
+#include <cstdint>
+
+class Player;
+
+// The engine's time services: the periodic timer that drives the playback
+// callback and the millisecond clock the callback measures wall time with.
+// Tests replace them to drive the engine deterministically.
+class PlayerTimeSource {
+public:
+    virtual ~PlayerTimeSource() = default;
+    // Milliseconds of a monotonic clock, wrapping at 2^32.
+    virtual uint32_t NowMs() = 0;
+    // Calls player.TimerCallback() every periodMs milliseconds from now on;
+    // false when no timer could be created.
+    virtual bool Start(uint32_t periodMs, Player& player) = 0;
+    // Kills the timer. From another thread this returns after a running call
+    // has finished; from the timer's own call it returns at once.
+    virtual void Stop() = 0;
+};
+
+// CLOCK_MONOTONIC and a timer thread sleeping to absolute deadlines; one per engine.
+class SystemTimeSource final : public PlayerTimeSource {
+public:
+    uint32_t NowMs() override;
+    bool Start(uint32_t periodMs, Player& player) override;
+    void Stop() override;
+
+private:
+    PeriodicTimer timer;
+};
