@@ -29,7 +29,8 @@ TrackConverter::TrackConverter(const RcpSong& song, const ConvertOptions& option
       usesPortB_(usesPortB),
       budget_(budget),
       conductor_(conductor),
-      warnings_(warnings) {}
+      warnings_(warnings),
+      slots_(kSlots) {}
 
 void TrackConverter::Warn(const std::string& text) {
   AddWarning(warnings_, "track " + std::to_string(trackIndex_ + 1) + ": " + text);
@@ -49,7 +50,9 @@ bool TrackConverter::Convert(std::size_t index, SmfTrackWriter& out, int64_t& en
   smfPort_ = port_;
   rolDev_ = 0x10, rolModel_ = 0x16, rolHigh_ = 0x00, rolMid_ = 0x10;
   yamDev_ = 0x10, yamModel_ = 0x4C, yamHigh_ = 0x00, yamMid_ = 0x00;
-  slots_.assign(kSlots, Slot{});
+  // Only the slots the previous track used need clearing.
+  for (uint16_t i : touched_) slots_[i] = Slot{};
+  touched_.clear();
   pending_ = {};
   seq_ = 0;
   latestEnd_ = 0;
@@ -133,6 +136,10 @@ void TrackConverter::Note(const RcpRecord& r) {
   }
   const int slotIndex = (port_ * 16 + channel_) * kKeys + key;
   Slot& s = slots_[slotIndex];
+  if (!s.touched) {
+    s.touched = true;
+    touched_.push_back(static_cast<uint16_t>(slotIndex));
+  }
   const int64_t end = clock_ + static_cast<int64_t>(gate);
   if (s.on) {
     // Same key still sounding: a tie. No new note-on; the note now ends with this gate.

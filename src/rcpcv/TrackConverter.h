@@ -28,6 +28,7 @@ class TrackConverter {
  private:
   struct Slot {
     bool on = false;
+    bool touched = false;  // listed in touched_, reset before the next track
     int64_t end = 0;
     uint32_t generation = 0;
   };
@@ -75,6 +76,7 @@ class TrackConverter {
   uint8_t rolDev_ = 0x10, rolModel_ = 0x16, rolHigh_ = 0x00, rolMid_ = 0x10;
   uint8_t yamDev_ = 0x10, yamModel_ = 0x4C, yamHigh_ = 0x00, yamMid_ = 0x00;
   std::vector<Slot> slots_;
+  std::vector<uint16_t> touched_;
   std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> pending_;
   uint64_t seq_ = 0;
   int64_t latestEnd_ = 0;

@@ -5,6 +5,7 @@ namespace {
 
 bool ClosesMeasure(uint8_t cmd) { return cmd == kCmdMeasureEnd || cmd == kCmdSameMeasure; }
 
+
 }  // namespace
 
 TrackFlattener::TrackFlattener(const std::vector<RcpRecord>& records, RecordLayout layout, int timebase,
@@ -17,11 +18,17 @@ TrackFlattener::TrackFlattener(const std::vector<RcpRecord>& records, RecordLayo
       budget_(budget) {
   // Where each measure starts, for FCs whose pointer is unusable. An FC is a measure of
   // its own and also closes the measure before it.
+  // A measure is open before an FC when the nearest earlier record that is not a loop
+  // marker or continuation is music rather than a measure end.
   measureStarts_.push_back(0);
+  openBefore_.assign(records_.size(), 0);
+  bool open = false;
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const uint8_t cmd = records_[i].cmd;
-    if (cmd == kCmdSameMeasure && i > 0 && !ClosesMeasure(records_[i - 1].cmd)) measureStarts_.push_back(i);
+    openBefore_[i] = open;
+    if (cmd == kCmdSameMeasure && open) measureStarts_.push_back(i);
     if (ClosesMeasure(cmd)) measureStarts_.push_back(i + 1);
+    if (cmd != kCmdLoopStart && cmd != kCmdLoopEnd && cmd != kCmdContinuation) open = !ClosesMeasure(cmd);
   }
 }
 
@@ -129,7 +136,7 @@ int TrackFlattener::Next() {
           cursor_ = returnPos_;
           return kMeasureEnd;
         }
-        const bool closesPrevious = i > 0 && !ClosesMeasure(records_[i - 1].cmd);
+        const bool closesPrevious = openBefore_[i] != 0;
         const int target = ResolveSameMeasure(i);
         if (target < 0) {
           ++ignoredSameMeasures_;

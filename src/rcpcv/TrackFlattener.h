@@ -56,6 +56,7 @@ class TrackFlattener {
   Settings settings_;
   int64_t* budget_;
   std::vector<std::size_t> measureStarts_;
+  std::vector<uint8_t> openBefore_;  // per record: an FC here closes an open measure
   std::vector<Frame> loops_;
   int overflow_ = 0;
   std::size_t cursor_ = 0;
