@@ -15,6 +15,10 @@ uint32_t AddClamped(uint32_t time, int64_t delta)
 {
     return static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(time) + delta, 0, UINT32_MAX));
 }
+
+// Up to this many pending inserts are placed one by one (bisection and a block
+// move each); longer runs go through one sort and merge.
+constexpr size_t PlaceOneByOneLimit = 8;
 }
 
 EventList::EventList(VDLFile* song, VDLTrack* track) : song(song), track(track) {}
@@ -52,8 +56,17 @@ int32_t EventList::MeasureIndexAt(int32_t m) const
     return measureIndex[static_cast<size_t>(m)];
 }
 
+void EventList::DeletePending()
+{
+    for (Event* event : pending)
+        delete event;
+    pending.clear();
+    pendingEnd = nullptr;
+}
+
 void EventList::FreeStorage()
 {
+    DeletePending();
     for (int32_t i = 0; i < count; ++i)
         delete items[i];
     std::free(items);
@@ -83,6 +96,7 @@ void EventList::Assign(const EventList& source)
     bool hasEnd = false;
     {
         AutoLock sourceLock(source.Lock());
+        source.Flush();
         copies.reserve(static_cast<size_t>(source.count) + 1);
         for (int32_t i = 0; i < source.count; ++i) {
             const Event* event = source.items[i];
@@ -109,6 +123,8 @@ void EventList::Swap(EventList& detached)
     if (detached.song)
         throw std::logic_error("EventList::Swap needs a list without a song");
     AutoLock lock(Lock());
+    FlushLocked();
+    detached.FlushLocked();
     std::swap(count, detached.count);
     std::swap(capacity, detached.capacity);
     std::swap(items, detached.items);
@@ -136,16 +152,17 @@ void EventList::ReserveLocked(int32_t n)
 void EventList::Reserve(int32_t n)
 {
     AutoLock lock(Lock());
+    FlushLocked();
     ReserveLocked(n);
 }
 
-void EventList::GrowForOneMore()
+void EventList::GrowFor(int32_t needed)
 {
-    if (count < capacity)
+    if (needed <= capacity)
         return;
     // Ask for half again as much as we have, so that appending n events moves
     // the pointers O(n) times in total; the 1024-slot rounding still applies.
-    const int64_t request = std::max<int64_t>(static_cast<int64_t>(count) + 1, static_cast<int64_t>(capacity) * 3 / 2);
+    const int64_t request = std::max<int64_t>(needed, static_cast<int64_t>(capacity) * 3 / 2);
     ReserveLocked(static_cast<int32_t>(std::min<int64_t>(request, INT32_MAX - SlotBlock)));
 }
 
@@ -154,7 +171,8 @@ Event* EventList::Append(std::unique_ptr<Event> event)
     if (!event)
         return nullptr;
     AutoLock lock(Lock());
-    GrowForOneMore();
+    FlushLocked();
+    GrowFor(count + 1);
     Event* raw = event.release();
     items[count++] = raw;
     return raw;
@@ -165,8 +183,9 @@ Event* EventList::PlaceAt(std::unique_ptr<Event> event, int32_t index)
     if (!event)
         return nullptr;
     AutoLock lock(Lock());
+    FlushLocked();
     index = std::clamp(index, 0, count);
-    GrowForOneMore();
+    GrowFor(count + 1);
     std::memmove(items + index + 1, items + index, static_cast<size_t>(count - index) * sizeof(Event*));
     Event* raw = event.release();
     items[index] = raw;
@@ -186,7 +205,40 @@ Event* EventList::Insert(std::unique_ptr<Event> event, const Position& position)
         event->time = song->conductor.PositionToTime(position);
     }
     const uint32_t time = event->time;
+    if (pending.empty()) {
+        // Where a scan from the start would meet the EVENT_END: it is the last
+        // event, and the scan reaches it exactly when no ordinary event is later
+        // than the new one.
+        int32_t last = count - 1;
+        while (last >= 0 && !items[last])
+            --last;
+        pendingEnd = last >= 0 && items[last]->kind == EVENT_END ? items[last] : nullptr;
+        pendingHasOrdinary = false;
+        pendingLatest = 0;
+        for (int32_t i = pendingEnd ? last - 1 : last; i >= 0; --i) {
+            if (items[i]) {
+                pendingHasOrdinary = true;
+                pendingLatest = items[i]->time;
+                break;
+            }
+        }
+    }
+    // The EVENT_END takes the time of an event that comes after every ordinary
+    // event, whether that moves it later or earlier.
+    if (pendingEnd && (!pendingHasOrdinary || time >= pendingLatest))
+        pendingEnd->time = time;
+    if (!pendingHasOrdinary || time > pendingLatest)
+        pendingLatest = time;
+    pendingHasOrdinary = true;
+    pending.reserve(pending.size() + 1);
+    Event* raw = event.release();
+    pending.push_back(raw);
+    return raw;
+}
 
+void EventList::PlaceOrdered(Event* event)
+{
+    const uint32_t time = event->time;
     // The first event later than time, found by bisection (the list is in time
     // order; slots emptied since the last Normalize are stepped over).
     int32_t low = 0;
@@ -206,17 +258,72 @@ Event* EventList::Insert(std::unique_ptr<Event> event, const Position& position)
             low = probe + 1;
         }
     }
-    // Reaching the EVENT_END before any later event: it takes the new time
-    // (later or earlier than before) and the event goes in front of it.
+    // The EVENT_END stays last: an event that reaches it goes in front of it.
     int32_t index = later;
     int32_t lastUsed = count - 1;
     while (lastUsed >= 0 && !items[lastUsed])
         --lastUsed;
-    if (lastUsed >= 0 && items[lastUsed]->kind == EVENT_END && lastUsed <= later) {
-        items[lastUsed]->time = time;
+    if (lastUsed >= 0 && items[lastUsed]->kind == EVENT_END && lastUsed <= later)
         index = lastUsed;
+    GrowFor(count + 1);
+    std::memmove(items + index + 1, items + index, static_cast<size_t>(count - index) * sizeof(Event*));
+    items[index] = event;
+    ++count;
+}
+
+void EventList::Flush() const
+{
+    if (pending.empty())
+        return;
+    AutoLock lock(Lock());
+    const_cast<EventList*>(this)->FlushLocked();
+}
+
+void EventList::FlushLocked()
+{
+    if (pending.empty())
+        return;
+    const size_t added = pending.size();
+    try {
+        GrowFor(static_cast<int32_t>(count + static_cast<int64_t>(added)));
+    } catch (...) {
+        DeletePending();
+        throw;
     }
-    return PlaceAt(std::move(event), index);
+    if (added <= PlaceOneByOneLimit) {
+        for (Event* event : pending)
+            PlaceOrdered(event);
+        pending.clear();
+        pendingEnd = nullptr;
+        return;
+    }
+    // One merge from the back: an inserted event goes after every existing
+    // event of equal or earlier time and before the EVENT_END; among
+    // themselves inserted events keep their insertion order at equal times.
+    std::stable_sort(pending.begin(), pending.end(), [](const Event* a, const Event* b) { return a->time < b->time; });
+    int32_t last = count - 1;
+    while (last >= 0 && !items[last])
+        --last;
+    const int32_t endIndex = last >= 0 && items[last]->kind == EVENT_END ? last : -1;
+    int32_t read = count - 1;
+    int64_t write = static_cast<int64_t>(count) + static_cast<int64_t>(added) - 1;
+    int64_t next = static_cast<int64_t>(added) - 1;
+    while (next >= 0) {
+        if (read < 0) {
+            items[write--] = pending[static_cast<size_t>(next--)];
+            continue;
+        }
+        Event* existing = items[read];
+        if (!existing || read == endIndex || pending[static_cast<size_t>(next)]->time < existing->time) {
+            items[write--] = existing;
+            --read;
+        } else {
+            items[write--] = pending[static_cast<size_t>(next--)];
+        }
+    }
+    count += static_cast<int32_t>(added);
+    pending.clear();
+    pendingEnd = nullptr;
 }
 
 Event* EventList::InsertAt(std::unique_ptr<Event> event, int32_t index)
@@ -224,6 +331,7 @@ Event* EventList::InsertAt(std::unique_ptr<Event> event, int32_t index)
     if (!event)
         return nullptr;
     AutoLock lock(Lock());
+    FlushLocked();
     if (count == 0)
         return Append(std::move(event));
     index = std::clamp(index, 0, count - 1);
@@ -241,6 +349,7 @@ Event* EventList::InsertAt(std::unique_ptr<Event> event, int32_t index)
 void EventList::DeleteRange(int32_t first, int32_t last)
 {
     AutoLock lock(Lock());
+    FlushLocked();
     if (last < 0)
         last = first;
     if (first < 0 || first >= count || last < 0 || last >= count)
@@ -261,6 +370,7 @@ void EventList::DeleteRange(int32_t first, int32_t last)
 std::unique_ptr<Event> EventList::Take(int32_t index)
 {
     AutoLock lock(Lock());
+    FlushLocked();
     if (index < 0 || index >= count)
         return nullptr;
     std::unique_ptr<Event> event(items[index]);
@@ -280,6 +390,7 @@ void EventList::SetMeasureIndex(int32_t m, int32_t index)
 void EventList::Normalize()
 {
     AutoLock lock(Lock());
+    FlushLocked();
     std::fill(measureIndex.begin(), measureIndex.end(), -1);
     SetMeasureIndex(0, 0);
     measureCount = 1;
@@ -335,6 +446,7 @@ void EventList::Normalize()
 Event* EventList::Get(int32_t index) const
 {
     AutoLock lock(Lock());
+    Flush();
     if (index < 0 || index >= count)
         return nullptr;
     return items[index];
@@ -343,6 +455,7 @@ Event* EventList::Get(int32_t index) const
 int32_t EventList::IndexOf(const Event* event) const
 {
     AutoLock lock(Lock());
+    Flush();
     if (!event)
         return -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -355,6 +468,7 @@ int32_t EventList::IndexOf(const Event* event) const
 int32_t EventList::FirstIndexOfMeasure(int32_t m) const
 {
     AutoLock lock(Lock());
+    Flush();
     if (m < 0 || measureIndex.empty() || m >= measureCount)
         return -1;
     for (int32_t k = m; k < measureCount && k < static_cast<int32_t>(measureIndex.size()); ++k) {
@@ -388,6 +502,7 @@ void EventList::Move(int32_t index, const Position& position)
 void EventList::ShiftFrom(int32_t index, int32_t delta)
 {
     AutoLock lock(Lock());
+    FlushLocked();
     for (int32_t i = std::max(index, 0); i < count; ++i) {
         if (items[i])
             items[i]->time = AddClamped(items[i]->time, delta);
@@ -398,6 +513,7 @@ void EventList::ShiftFrom(int32_t index, int32_t delta)
 void EventList::SetStep(int32_t index, int32_t step)
 {
     AutoLock lock(Lock());
+    FlushLocked();
     if (index < 0 || index >= count || !items[index])
         return;
     int32_t next = index + 1;

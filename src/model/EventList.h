@@ -37,8 +37,18 @@ public:
     // The song's lock, or null for a list without a song.
     LockObjectBase* Lock() const;
 
-    int32_t Count() const { return count; }
-    int32_t Capacity() const { return capacity; }
+    int32_t Count() const
+    {
+        if (!pending.empty())
+            Flush();
+        return count;
+    }
+    int32_t Capacity() const
+    {
+        if (!pending.empty())
+            Flush();
+        return capacity;
+    }
     // Time of the last event as of the last Normalize (a clip's length in ticks).
     uint32_t Length() const { return length; }
     int32_t MeasureCount() const { return measureCount; }
@@ -62,6 +72,9 @@ public:
     // Ordered insert: the time comes from position through the conductor; the
     // event goes after all events of equal time. Requires a song (std::logic_error
     // otherwise). The caller normalizes.
+    // Runs of inserts are placed in one merge when the list is next used, so n
+    // inserts into a long list cost O(list + n log n) rather than O(list * n);
+    // every observer sees exactly the order one-by-one insertion gives.
     Event* Insert(std::unique_ptr<Event> event, const Position& position);
     // Insert before the event now at index and give the new event that event's time.
     Event* InsertAt(std::unique_ptr<Event> event, int32_t index);
@@ -94,9 +107,15 @@ public:
     // capacity is below n.
     void Reserve(int32_t n);
 
+    // Place pending inserts now (every other operation does this first).
+    void Flush() const;
+
 private:
+    void FlushLocked();
+    void PlaceOrdered(Event* event);
+    void DeletePending();
     void ReserveLocked(int32_t n);
-    void GrowForOneMore();
+    void GrowFor(int32_t needed);
     void FreeStorage();
     void SetMeasureIndex(int32_t m, int32_t index);
     const TimeSignatureList* Conductor() const;
@@ -109,4 +128,9 @@ private:
     uint32_t length = 0;
     int32_t measureCount = 0;
     std::vector<int32_t> measureIndex; // size is the measure-index capacity
+    // Inserted events not yet placed into items, in insertion order (owned).
+    std::vector<Event*> pending;
+    Event* pendingEnd = nullptr;    // the EVENT_END that pending inserts move, or null
+    uint32_t pendingLatest = 0;     // latest time of an ordinary event, pending ones included
+    bool pendingHasOrdinary = false;
 };

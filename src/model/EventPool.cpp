@@ -1,7 +1,9 @@
 #include "model/EventPool.h"
 #include "model/Event.h"
 #include <cstdint>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <new>
 #include <sys/mman.h>
 
@@ -39,8 +41,25 @@ struct Slab {
 constexpr size_t FirstBlockOffset = (sizeof(Slab) + alignof(Event) - 1) / alignof(Event) * alignof(Event);
 constexpr size_t BlocksPerSlab = (SlabSize - FirstBlockOffset) / BlockSize;
 
+// A short test-and-set lock: the critical sections are a few pointer moves, and
+// an uncontended acquire/release is cheaper than a mutex on this hot path.
+class SpinLock {
+public:
+    void lock()
+    {
+        for (int spins = 0; flag.test_and_set(std::memory_order_acquire); ++spins) {
+            if (spins > 64)
+                std::this_thread::yield();
+        }
+    }
+    void unlock() { flag.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag = ATOMIC_FLAG_INIT;
+};
+
 struct Pool {
-    std::mutex mutex;
+    SpinLock mutex;
     Slab* withRoom = nullptr; // slabs that can hand out a block
     size_t slabCount = 0;
     size_t liveCount = 0;
@@ -116,7 +135,7 @@ void* Allocate(size_t size)
     if (size != BlockSize)
         return ::operator new(size);
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
+    std::lock_guard<SpinLock> lock(pool.mutex);
     Slab* slab = pool.withRoom;
     if (!slab) {
         slab = NewSlab();
@@ -151,7 +170,7 @@ void Free(void* pointer, size_t size) noexcept
         return;
     }
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
+    std::lock_guard<SpinLock> lock(pool.mutex);
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(pointer) & ~(SlabSize - 1));
     FreeBlock* block = static_cast<FreeBlock*>(pointer);
     block->next = slab->freeList;
@@ -173,14 +192,14 @@ void Free(void* pointer, size_t size) noexcept
 size_t ReservedBytes()
 {
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
+    std::lock_guard<SpinLock> lock(pool.mutex);
     return pool.slabCount * SlabSize;
 }
 
 size_t LiveCount()
 {
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
+    std::lock_guard<SpinLock> lock(pool.mutex);
     return pool.liveCount;
 }
 
