@@ -50,6 +50,12 @@ TEST(SongLockStressTest, EditorAndWalkerShareATrack)
         }
         if (round % 50 == 0)
             track.Move(1, Position(2, 0));
+        if (round % 100 == 0) {
+            // A run of inserts, placed in one merge.
+            for (int k = 0; k < 20; ++k)
+                track.Insert(std::make_unique<Event>(61, 0, 0, 30, 90), Position(static_cast<uint16_t>(1 + k % 4), k * 11));
+            track.Normalize();
+        }
     }
     // And a few plain operations that lock on their own.
     for (int round = 0; round < 200; ++round) {
