@@ -418,9 +418,18 @@ def xg_controls():
         lines += control(number, name, xg(["0x08", "_CH", f"0x{address:02X}"]), dispname=disp,
                          color=f"0x{TEAL:06X}", **keys)
     lines += drum_nrpn_controls(DRUM_NRPN + [(211, "Drum Variation", "Dr.Var.", 0x1F, False)])
+    # Drum setup 1 parameters by exclusive message (note number in P2).
+    for number, name, disp, param, keys in [
+            (212, "Drum Decay 2", "Dr.Decay2", 0x0F, signed()),
+            (213, "Drum Alternate Group", "Dr.AltGrp", 0x03, {"value": 0}),
+            (214, "Drum Rx Note Off", "Dr.RxOff", 0x09, {"value": 0, "value_max": 1, "value_table": "XGOffOn"}),
+            (215, "Drum Rx Note On", "Dr.RxOn", 0x0A, {"value": 1, "value_max": 1, "value_table": "XGOffOn"})]:
+        lines += control(number, name, xg(["0x30", "_P2", f"0x{param:02X}"]), dispname=disp, gate_name="Note",
+                         gate=36, color=f"0x{TEAL:06X}", **keys)
     lines += ["[XGReverb]", "0=No Effect", "1=Hall", "2=Room", "3=Stage", "4=Plate", "16=White Room",
               "17=Tunnel", "19=Basement", ""]
     lines += ["[XGChorus]", "0=No Effect", "65=Chorus", "66=Celeste", "67=Flanger", ""]
+    lines += value_table("XGOffOn", ["OFF", "ON"])
     lines += value_table("XGPartMode", ["Normal", "Drum", "DrumS1", "DrumS2", "DrumS3", "DrumS4"])
     write("xg_ctl.txt", lines)
 
