@@ -1,0 +1,82 @@
+#include "model/QuantizeOperation.h"
+#include "base/AutoLock.h"
+#include "model/ListOperations.h"
+#include "model/VDLFile.h"
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace {
+struct MovedEvent {
+    std::unique_ptr<Event> event;
+    uint32_t time; // the quantized time
+};
+}
+
+void Quantize(EventList& list, const SelectionMask* mask, int32_t grid, int32_t strength, bool adjustGate)
+{
+    VDLFile* song = list.Song();
+    if (!song)
+        throw std::logic_error("Quantize needs an event list that belongs to a song");
+    AutoLock lock(list.Lock());
+    AutoLock conductorLock(song->conductor);
+    const TimeSignatureList& conductor = song->conductor;
+
+    std::vector<std::unique_ptr<Event>> events = TakeAllEvents(list);
+    std::vector<std::unique_ptr<Event>> staying;
+    std::vector<MovedEvent> moved;
+    staying.reserve(events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        std::unique_ptr<Event>& event = events[i];
+        const bool movable = IsNoteKind(event->kind) || event->kind == EVENT_REST;
+        if (!movable || !IsSelected(mask, static_cast<int32_t>(i))) {
+            staying.push_back(std::move(event));
+            continue;
+        }
+        const uint32_t oldTime = event->time;
+        const Position target = conductor.QuantizePosition(event->GetPosition(), grid, strength);
+        const uint32_t newTime = conductor.PositionToTime(target);
+        if (adjustGate) {
+            const Position oldEnd = conductor.TicksToPosition(static_cast<int64_t>(oldTime) + event->gate);
+            const int64_t newEnd = conductor.PositionToTicks(conductor.QuantizePosition(oldEnd, grid, strength));
+            event->gate = static_cast<uint16_t>(std::clamp<int64_t>(newEnd - newTime, 0, UINT16_MAX));
+        }
+        event->time = newTime;
+        moved.push_back({std::move(event), newTime});
+    }
+    events.clear();
+
+    // The ordered insert treats only the list's last event as its EVENT_END;
+    // once the moved events are out, that is the last staying event.
+    Event* end = !staying.empty() && staying.back()->kind == EVENT_END ? staying.back().get() : nullptr;
+    const size_t ordinaryStaying = staying.size() - (end ? 1 : 0);
+
+    // Replay the inserts' effect on the EVENT_END: an insert reaches it when no
+    // other event in the list is later than the new time.
+    bool anyOrdinary = ordinaryStaying > 0;
+    uint32_t latest = anyOrdinary ? staying[ordinaryStaying - 1]->time : 0;
+    for (const MovedEvent& m : moved) {
+        if (!anyOrdinary || m.time >= latest) {
+            if (end)
+                end->time = m.time;
+            latest = m.time;
+        }
+        anyOrdinary = true;
+    }
+
+    // Each insert goes after everything at or before its time, so the final
+    // order is the staying events merged with the moved ones sorted stably by
+    // time, staying events first at equal times.
+    std::stable_sort(moved.begin(), moved.end(), [](const MovedEvent& a, const MovedEvent& b) { return a.time < b.time; });
+    std::vector<std::unique_ptr<Event>> result;
+    result.reserve(staying.size() + moved.size());
+    size_t s = 0;
+    for (MovedEvent& m : moved) {
+        while (s < ordinaryStaying && staying[s]->time <= m.time)
+            result.push_back(std::move(staying[s++]));
+        result.push_back(std::move(m.event));
+    }
+    while (s < staying.size())
+        result.push_back(std::move(staying[s++]));
+    AppendAllEvents(list, result);
+}

@@ -1,0 +1,204 @@
+#include "model/QuantizeOperation.h"
+#include "model/VDLFile.h"
+#include <algorithm>
+#include <climits>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The quantize steps one by one: take the selected notes and rests out into a
+// temporary list of the same song, then put a copy of each back with the
+// ordered insert at its quantized position.
+void ReferenceQuantize(EventList& list, const SelectionMask* mask, int32_t grid, int32_t strength, bool adjustGate)
+{
+    const TimeSignatureList& conductor = list.Song()->conductor;
+    EventList temporary(list.Song(), nullptr);
+    const int32_t count = list.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        const Event* event = list.Get(i);
+        if ((IsNoteKind(event->kind) || event->kind == EVENT_REST) && IsSelected(mask, i))
+            temporary.Append(list.Take(i));
+    }
+    list.Normalize();
+    for (int32_t i = 0; i < temporary.Count(); ++i) {
+        const Event* event = temporary.Get(i);
+        const uint32_t oldTime = event->time;
+        const Position target = conductor.QuantizePosition(event->GetPosition(), grid, strength);
+        Event* placed = list.Insert(event->Copy(), target);
+        if (adjustGate) {
+            const Position oldEnd = conductor.TicksToPosition(static_cast<int64_t>(oldTime) + event->gate);
+            const int64_t newEnd = conductor.PositionToTicks(conductor.QuantizePosition(oldEnd, grid, strength));
+            placed->gate = static_cast<uint16_t>(std::clamp<int64_t>(newEnd - placed->time, 0, UINT16_MAX));
+        }
+    }
+    list.Normalize();
+}
+
+struct Snapshot {
+    uint8_t kind, number;
+    uint32_t time;
+    uint16_t gate, value;
+    uint16_t measure;
+    int32_t tick;
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+std::vector<Snapshot> Snap(const EventList& list)
+{
+    std::vector<Snapshot> out;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const Event* e = list.Get(i);
+        out.push_back({e->kind, e->number, e->time, e->gate, e->value, e->measure, e->tick});
+    }
+    return out;
+}
+
+class QuantizeTest : public ::testing::Test {
+protected:
+    void SetUp() override { song.NewSong(); }
+    EventList& Track() { return song.Events(20); }
+    VDLFile song;
+};
+
+TEST_F(QuantizeTest, SnapsStartAndWithAdjustGateTheEnd)
+{
+    struct Case {
+        uint32_t time;
+        uint16_t gate;
+        int32_t grid, strength;
+        bool adjust;
+        uint32_t expectedTime;
+        uint16_t expectedGate;
+    };
+    const std::vector<Case> cases = {
+        {130, 100, 120, 100, false, 120, 100},
+        {130, 100, 120, 100, true, 120, 120},  // end 230 -> 240
+        {130, 100, 120, 50, false, 125, 100},
+        {180, 10, 120, 100, false, 240, 10},   // half a grid rounds up
+        {1900, 40, 480, 100, true, 1920, 0},   // into the next measure; the end 1940 snaps to 1920 too
+        {130, 100, 0, 100, false, 0, 100},     // grid 0 = one beat (480)
+    };
+    for (const Case& c : cases) {
+        EventList& list = Track();
+        list.Clear();
+        list.Append(std::make_unique<Event>(60, 0, c.time, c.gate, 100));
+        list.Append(std::make_unique<Event>(EVENT_END, 0, 4000, 0, 0));
+        list.Normalize();
+        Quantize(list, nullptr, c.grid, c.strength, c.adjust);
+        EXPECT_EQ(list.Get(0)->time, c.expectedTime) << c.time << " grid " << c.grid;
+        EXPECT_EQ(list.Get(0)->gate, c.expectedGate) << c.time << " grid " << c.grid;
+    }
+}
+
+TEST_F(QuantizeTest, OtherKindsStayAndMovedNotesFollowThemAtEqualTimes)
+{
+    EventList& list = Track();
+    list.Clear();
+    list.Append(std::make_unique<Event>(60, 0, 110, 10, 1));
+    list.Append(std::make_unique<Event>(EVENT_CC, 7, 115, 0, 2));
+    list.Append(std::make_unique<Event>(EVENT_CC, 10, 120, 0, 3));
+    list.Append(std::make_unique<Event>(62, 0, 125, 10, 4)); // not selected
+    list.Append(std::make_unique<Event>(EVENT_REST, 0, 130, 10, 5));
+    list.Append(std::make_unique<Event>(EVENT_END, 0, 1000, 0, 0));
+    list.Normalize();
+    const SelectionMask mask{1, 1, 1, 0, 1, 0};
+    Quantize(list, &mask, 120, 100, false);
+    std::vector<uint16_t> values;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        values.push_back(list.Get(i)->value);
+    // CC 7 stays at 115; at 120 the staying CC 10 comes first, then the moved note and rest in list order.
+    EXPECT_EQ(values, (std::vector<uint16_t>{2, 3, 1, 5, 4, 0}));
+    EXPECT_EQ(list.Get(2)->time, 120u);
+    EXPECT_EQ(list.Get(4)->time, 125u);
+}
+
+TEST_F(QuantizeTest, TheEndFollowsANoteThatLandsBehindEverything)
+{
+    // The last note moves behind all other events: the ordered insert gives the
+    // EVENT_END its time, even though the end was later before.
+    EventList& list = Track();
+    list.Clear();
+    list.Append(std::make_unique<Event>(60, 0, 100, 10, 0));
+    list.Append(std::make_unique<Event>(61, 0, 1790, 10, 0));
+    list.Append(std::make_unique<Event>(EVENT_END, 0, 5000, 0, 0));
+    list.Normalize();
+    Quantize(list, nullptr, 240, 100, false);
+    EXPECT_EQ(list.Get(1)->time, 1680u);
+    EXPECT_EQ(list.Get(2)->kind, EVENT_END);
+    EXPECT_EQ(list.Get(2)->time, 1680u);
+}
+
+TEST_F(QuantizeTest, NeedsASong)
+{
+    EventList detached;
+    EXPECT_THROW(Quantize(detached, nullptr, 120, 100, false), std::logic_error);
+}
+
+// The sorted quantize against the insert-by-insert steps on random tracks:
+// random conductors, clustered times, all movable and staying kinds, masks
+// shorter than the list, strengths that overshoot, tracks without notes.
+TEST_F(QuantizeTest, MatchesTheStepByStepInsertOnRandomTracks)
+{
+    std::mt19937 random(20261222);
+    const std::vector<int32_t> grids = {0, 120, 160, 240, 480, 37, 1, 1920};
+    const std::vector<int32_t> strengths = {100, 50, 0, 75, 150, -30, 100};
+    const std::vector<uint8_t> otherKinds = {EVENT_CC, EVENT_PC, EVENT_CHANNEL, EVENT_TEXT, EVENT_WRD_ADVANCE};
+    VDLFile expectedSong;
+    for (int round = 0; round < 400; ++round) {
+        // A conductor with a few changes of time signature.
+        song.NewSong();
+        const std::vector<std::pair<int, int>> signatures = {{4, 4}, {3, 4}, {6, 8}, {7, 16}, {5, 4}, {2, 2}};
+        for (int k = 0, m = 2; k < static_cast<int>(random() % 4); ++k) {
+            TimeSignature entry;
+            m += 1 + static_cast<int>(random() % 3);
+            entry.measure = static_cast<uint16_t>(m);
+            const auto& [numerator, denominator] = signatures[random() % signatures.size()];
+            entry.numerator = static_cast<uint8_t>(numerator);
+            entry.denominator = static_cast<uint8_t>(denominator);
+            song.conductor.Set(entry);
+        }
+        EventList& list = Track();
+        list.Clear();
+        const int events = static_cast<int>(random() % 120);
+        uint32_t time = random() % 50;
+        for (int k = 0; k < events; ++k) {
+            if (random() % 3 != 0)
+                time += random() % 700;
+            uint8_t kind;
+            const uint32_t which = random() % 10;
+            if (which < 6)
+                kind = static_cast<uint8_t>(random() % 128);
+            else if (which < 7)
+                kind = EVENT_REST;
+            else
+                kind = otherKinds[random() % otherKinds.size()];
+            list.Append(std::make_unique<Event>(kind, 0, time, static_cast<uint16_t>(random() % 2000),
+                static_cast<uint16_t>(k)));
+        }
+        list.Append(std::make_unique<Event>(EVENT_END, 0, time + (random() % 2 ? random() % 5000 : 0), 0, 0));
+        list.Normalize();
+
+        SelectionMask mask;
+        const bool useMask = random() % 3 != 0;
+        if (useMask) {
+            mask.resize(static_cast<size_t>(std::max(0, list.Count() - static_cast<int32_t>(random() % 3))));
+            for (uint32_t& flag : mask)
+                flag = random() % 2;
+        }
+        const int32_t grid = grids[random() % grids.size()];
+        const int32_t strength = strengths[random() % strengths.size()];
+        const bool adjust = random() % 2 != 0;
+
+        expectedSong.RestoreFrom(song);
+        EventList& expected = expectedSong.Events(20);
+        ReferenceQuantize(expected, useMask ? &mask : nullptr, grid, strength, adjust);
+        Quantize(list, useMask ? &mask : nullptr, grid, strength, adjust);
+        ASSERT_EQ(Snap(list), Snap(expected)) << "round " << round << " grid " << grid << " strength " << strength
+                                              << " adjust " << adjust;
+        ASSERT_EQ(list.Length(), expected.Length());
+    }
+}
+
+} // namespace
