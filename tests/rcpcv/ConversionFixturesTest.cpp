@@ -175,10 +175,18 @@ TEST_P(ConversionFixture, ProducesExpectedEvents) {
   ASSERT_EQ(out.smf.tracks.size(), expectedTracks);
   for (const auto& [index, expected] : c.tracks)
     EXPECT_EQ(Events(out.smf.tracks[index], false), Canonical(expected)) << "SMF track " << index;
-  if (c.conductor) EXPECT_EQ(Events(out.smf.tracks[0], true), Canonical(c.conductor));
-  if (c.endOfTrack >= 0) EXPECT_EQ(out.smf.tracks[1].EndTick(), c.endOfTrack);
-  if (c.division >= 0) EXPECT_EQ(out.smf.division, c.division);
-  if (c.expectWarning) EXPECT_FALSE(out.result.warnings.empty());
+  if (c.conductor) {
+    EXPECT_EQ(Events(out.smf.tracks[0], true), Canonical(c.conductor));
+  }
+  if (c.endOfTrack >= 0) {
+    EXPECT_EQ(out.smf.tracks[1].EndTick(), c.endOfTrack);
+  }
+  if (c.division >= 0) {
+    EXPECT_EQ(out.smf.division, c.division);
+  }
+  if (c.expectWarning) {
+    EXPECT_FALSE(out.result.warnings.empty());
+  }
   for (const SmfTrack& t : out.smf.tracks) {
     std::string error;
     EXPECT_TRUE(NotesBalanced(t, error)) << error;

@@ -56,7 +56,9 @@ Bytes Track(const TrackDef& def, bool g36, int64_t forcedLength, int number) {
 
 Bytes Header(const SongDef& s) {
   Bytes h;
-  auto put = [&](std::size_t at, const void* p, std::size_t n) { std::memcpy(h.data() + at, p, n); };
+  auto put = [&](std::size_t at, const void* p, std::size_t n) {
+    if (n != 0) std::memcpy(h.data() + at, p, n);
+  };
   auto fill = [&](std::size_t at, uint8_t v, std::size_t n) { std::memset(h.data() + at, v, n); };
   if (!s.g36) {
     h.assign(0x586, 0x00);
