@@ -1,7 +1,4 @@
 #include "model/EventOrderError.h"
-#include <string>
 
-EventOrderError::EventOrderError(int32_t count)
-    : VardelError("イベント順が不正 (" + std::to_string(count) + ")"), count(count)
-{
-}
+// The message is the fixed text users see; where the fault lies travels in Count().
+EventOrderError::EventOrderError(int32_t count) : VardelError("イベント順が不正 (count)"), count(count) {}

@@ -7,7 +7,7 @@
 class EventOrderError : public VardelError {
 public:
     explicit EventOrderError(int32_t count);
-    // The number shown in the message: the list position of the first offending event.
+    // The list position of the first offending event (after the repair), for diagnostics.
     int32_t Count() const { return count; }
 
 private:

@@ -357,7 +357,7 @@ TEST_F(EventListTest, OrderErrorLeavesTheListConsistent)
         track.Normalize();
         FAIL() << "no order error";
     } catch (const EventOrderError& error) {
-        EXPECT_EQ(std::string(error.what()), "イベント順が不正 (2)");
+        EXPECT_EQ(std::string(error.what()), "イベント順が不正 (count)");
         EXPECT_EQ(error.Count(), 2); // the first offender's place in the repaired list
         const VardelError& base = error;
         (void)base;
