@@ -24,6 +24,8 @@ struct EventCase {
   bool expectWarning = false;
 };
 
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
 SongDef Rcp(std::vector<TrackDef> tracks) {
   SongDef s;
   s.tracks = std::move(tracks);
@@ -142,6 +144,30 @@ const std::vector<EventCase>& Cases() {
       {"P9_track_header_fields",
        With(Rcp({Tr("3C 30 28 64, FD, FE", 0x19, 0x80, 0xFD, 0x04)}), [](SongDef& s) { s.bias = 5; }),
        {{1, "0: FF 21 01 01; 0: 99 3C 64; 37: 99 3C 00"}}},
+      // Further commands and guards
+      {"FB01_parameter_nibbles", Rcp({Tr("C5 00 10 2A, FE")}), {{1, "0: F0 43 10 15 10 0A 02 F7"}}},
+      {"DX7_parameter_bit7_in_group", Rcp({Tr("C0 00 85 02, C1 00 9B 07, FE")}),
+       {{1, "0: F0 43 10 09 05 02 F7; 0: F0 43 10 01 1B 07 F7"}}},
+      {"external_command_text", Rcp({Tr("99 00 00 00, F7 00 41 42, F7 00 43 20, FE")}), {{1, "0: FF 07 03 41 42 43"}}},
+      {"channel_off_keeps_text_drops_midi",
+       With(Rcp({Tr("F6 00 41 42, 90 00 00 00, EB 00 07 64, 3C 30 28 64, FE", 0xFF)}),
+            [](SongDef& s) { s.userExclusive[0] = "41 10 42 12 83 40 00 7F 00 84 F7"; }),
+       {{1, "0: FF 01 02 41 42"}}},
+      {"data_bytes_out_of_range", Rcp({Tr("EB 00 80 64, EC 00 85 00, EE 00 00 C0, 3C 30 28 80, FE")}), {{1, ""}}, nullptr,
+       48, -1, false, true},
+      {"channel_back_on_and_bad_value", Rcp({Tr("E6 00 00 00, 3C 18 14 64, E6 00 05 00, E6 00 40 00, 3E 18 14 64, FE")}),
+       {{1, "24: 94 3E 64; 44: 94 3E 00"}}, nullptr, -1, -1, false, true},
+      {"user_exclusive_channel_code", With(Rcp({Tr("E6 00 03 00, 92 00 00 00, FE")}),
+                                            [](SongDef& s) { s.userExclusive[2] = "43 10 82 F7"; }),
+       {{1, "0: F0 43 10 02 F7"}}},
+      {"roland_defaults_before_setup", Rcp({Tr("DE 00 30 04, FE")}), {{1, "0: F0 41 10 16 12 00 10 30 04 3C F7"}}},
+      {"g36_tempo_ratio_beyond_255", G36({Tr("E7 00 00 00 00 01, FE")}), {},
+       "0: FF 58 04 04 02 18 08; 0: FF 59 02 00 00; 0: FF 51 03 07 A1 20; 0: FF 51 03 01 E8 48"},
+      {"g36_loop_count_16bit", G36({Tr("F9 00 00 00 00 00, 3C 64 01 00 01 00, F8 00 03 00 00 00, FE")}),
+       {{1, "0: 90 3C 64; 1: 90 3C 00; 1: 90 3C 64; 2: 90 3C 00; 2: 90 3C 64; 3: 90 3C 00"}}},
+      {"tempo_same_tick_later_track_wins",
+       Rcp({Tr("E7 00 80 00, FE"), Tr("E7 00 20 00, FE", 1)}), {},
+       "0: FF 58 04 04 02 18 08; 0: FF 59 02 00 00; 0: FF 51 03 07 A1 20; 0: FF 51 03 0F 42 40"},
       // G18/G36 (6-byte records)
       {"G1_note", G36({Tr("3C 64 30 00 24 00, FD, FE")}), {{1, "0: 90 3C 64; 36: 90 3C 00"}}, kDefaultConductor, 48},
       {"G2_timebase_480", With(G36({Tr("3C 64 C0 03 84 03, FD, FE")}), [](SongDef& s) { s.timebase = 480; }),
