@@ -1,0 +1,108 @@
+#include "midi/TransportProgress.h"
+#include "midi/Player.h"
+#include <algorithm>
+
+namespace TransportProgress {
+
+int LastPlayedIndex(const Player& player, int track)
+{
+    if (track < 0 || track >= Player::TrackSlots)
+        return 0;
+    const int32_t next = player.trackStates[static_cast<size_t>(track)].next;
+    return next > 0 ? next - 1 : 0;
+}
+
+void OnPlayed(const Player& player, intptr_t track, const Broadcast& broadcast)
+{
+    if (track < 0) {
+        broadcast(Played, -1, 0);
+        return;
+    }
+    const int index = static_cast<int>(track);
+    broadcast(Played, index, LastPlayedIndex(player, index));
+}
+
+void OnProgressTimer(const Player& player, const Broadcast& broadcast)
+{
+    if (player.playing.load(std::memory_order_acquire))
+        broadcast(PlayPosition, player.position.measure, player.position.tick);
+}
+
+void OnPlayPosition(const Player& player, int measure, int tick, const Broadcast& broadcast)
+{
+    if (player.timerRunning.load(std::memory_order_acquire))
+        broadcast(FollowPlay, measure, tick);
+}
+
+void OnIdle(Player& player, const Broadcast& broadcast)
+{
+    if (player.timerRunning.load(std::memory_order_acquire))
+        return;
+    for (int i = 0; i < Player::TrackSlots; ++i) {
+        Player::TrackState& state = player.trackStates[static_cast<size_t>(i)];
+        if (state.changed.exchange(false, std::memory_order_relaxed))
+            broadcast(Played, i, LastPlayedIndex(player, i));
+    }
+    broadcast(PlayPosition, player.position.measure, player.position.tick);
+}
+
+void OnSongChanged(Player& player, int code)
+{
+    if ((code & 0xFF) == 0)
+        return;
+    player.Refresh();
+    if (code == TrackHeader) {
+        player.Pause();
+        player.Restart(true);
+    }
+}
+
+bool RunCommand(Player& player, int command, int currentMeasure)
+{
+    switch (command) {
+    case 5000:
+    case 5003:
+        if (player.timerRunning.load(std::memory_order_acquire))
+            player.Pause();
+        else
+            player.Resume();
+        return true;
+    case 5007:
+        player.PlayAtHS(0, 0);
+        return true;
+    case 5010:
+        player.PlayAtHS(currentMeasure, 0);
+        return true;
+    case 5011:
+        player.PlayAtHS(std::max(currentMeasure - 1, 0), 0);
+        return true;
+    case 5012:
+        player.PlayAtHS(currentMeasure + 1, 0);
+        return true;
+    case 5020:
+        player.Pause();
+        player.Restart(false);
+        player.Resume();
+        return true;
+    case 5021:
+        player.Resume();
+        return true;
+    case 5022:
+        player.Pause();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RewindAndReset(Player& player)
+{
+    player.PlayAtHS(0, 0);
+    player.Restart(true);
+}
+
+void FastForward(Player& player, bool held)
+{
+    player.speed.store(held ? 4u : 1u, std::memory_order_relaxed);
+}
+}

@@ -1,0 +1,743 @@
+#include "midi/Player.h"
+#include "RecordingDevice.h"
+#include "RecordingOut.h"
+#include "base/MessageQueue.h"
+#include "config/MemoryFileSource.h"
+#include "config/ModuleManager.h"
+#include "midi/MIDIOut.h"
+#include "model/VDLFile.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+using Kind = RecordingOut::Kind;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+Event Note(int key, uint32_t time, uint16_t gate, uint16_t velocity = 100)
+{
+    return Event(static_cast<uint8_t>(key), 0, time, gate, velocity);
+}
+Event Control(int number, uint32_t time, uint16_t value, uint16_t gate = 0)
+{
+    return Event(EVENT_CC, static_cast<uint8_t>(number), time, gate, value);
+}
+Event Exclusive(uint32_t time, const Bytes& bytes, uint16_t gate = 0, uint16_t value = 0)
+{
+    Event e(EVENT_EXCLUSIVE, 0, time, gate, value);
+    e.SetData(bytes);
+    return e;
+}
+
+// A module table with a few virtual controls, in memory.
+void AddTestModule(MemoryFileSource& files)
+{
+    files.Add("mod/test.mtb", "[35]\ndescription=test\nvcontrol=ctl.txt\n");
+    files.Add("mod/ctl.txt",
+              "[1]\nname=Modulation\nvalue=5\n"
+              "[7]\nname=Volume\nvalue=100\nvalue_min=0\nvalue_max=101\n"
+              "[150]\nname=Channel Pressure\ndata=_D0 _P1\n"
+              "[155]\nname=Tempo\nvalue=120\ndata=_B0 0x50 _P1\n"
+              "[200]\nname=Nrpn\nvalue_min=10\nvalue_max=12\ndata=_NRPNA(1, 2) _B0 6 _P1\n");
+}
+
+// The engine on a small song, driven by hand: the clock and the timer calls
+// come from the test, everything sent is recorded.
+struct PlayerTest : ::testing::Test {
+    VDLFile song;
+    RecordingOut out;
+    ManualTimeSource clock;
+    MessageQueue window;
+    MessageQueue ended;
+    MemoryFileSource files;
+    ModuleManager modules{&files};
+    std::unique_ptr<Player> player;
+
+    void SetUp() override
+    {
+        AddTestModule(files);
+        modules.LoadModules("mod");
+        song.NewSong();
+        song.header.trackCount = 4;
+        for (int i = 0; i < 4; ++i) {
+            SetEvents(i, {}, 0);
+            song.tracks[static_cast<size_t>(i)].channel = static_cast<uint8_t>(i == 0 ? 0 : i - 1);
+            song.tracks[static_cast<size_t>(i)].module = 35;
+        }
+        player = std::make_unique<Player>(PlayerApplication{&window, &modules, nullptr}, &out, &clock);
+        player->endNotify = &ended;
+    }
+
+    // Replace a track's events; its EVENT_END goes to endTime.
+    void SetEvents(int track, const std::vector<Event>& events, uint32_t endTime)
+    {
+        EventList& list = song.Events(track);
+        list.Clear();
+        for (const Event& e : events)
+            list.Append(e);
+        list.Append(Event(EVENT_END, 0, endTime, 0, 0));
+        list.Normalize();
+    }
+
+    void Attach()
+    {
+        player->SetSong(&song);
+        out.Clear();
+        Drain(window);
+    }
+    static std::vector<MessageQueue::Message> Drain(MessageQueue& queue)
+    {
+        std::vector<MessageQueue::Message> all;
+        while (auto m = queue.Take(0))
+            all.push_back(*m);
+        return all;
+    }
+    void Ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            player->ProcessTick();
+    }
+    // Resume, then the warm-up: the first tick has been played.
+    void Start()
+    {
+        player->Resume();
+        clock.WarmUp();
+    }
+};
+
+bool HasShort(const std::vector<RecordingOut::Message>& messages, const Bytes& bytes)
+{
+    for (const auto& m : messages)
+        if (m.kind == Kind::Short && m.bytes == bytes)
+            return true;
+    return false;
+}
+}
+
+// ---- time ---------------------------------------------------------------------
+
+TEST_F(PlayerTest, ConstructionDefaults)
+{
+    Player fresh;
+    EXPECT_EQ(fresh.tempo, 120);
+    EXPECT_EQ(fresh.usPerTick, 5);
+    EXPECT_EQ(fresh.timerPeriod, 3u);
+    EXPECT_EQ(fresh.tempoScale, 256u);
+    EXPECT_EQ(fresh.speed, 1u);
+    EXPECT_TRUE(fresh.metronome);
+    EXPECT_EQ(fresh.recordTrack, -1);
+    EXPECT_FALSE(fresh.playing);
+    EXPECT_FALSE(fresh.quiet);
+    for (const auto& state : fresh.trackStates)
+        EXPECT_FALSE(state.muted);
+    fresh.Resume(); // no song: nothing happens
+    EXPECT_FALSE(fresh.playing);
+}
+
+TEST_F(PlayerTest, ElapsedBetweenWraps)
+{
+    EXPECT_EQ(Player::ElapsedBetween(10, 25), 15u);
+    EXPECT_EQ(Player::ElapsedBetween(7, 7), 0u);
+    // One less than the modular difference across the wrap.
+    EXPECT_EQ(Player::ElapsedBetween(0xFFFFFFF0u, 0x10u), 0x1Fu);
+}
+
+TEST_F(PlayerTest, OneTickIs1041MicrosecondsAndACallPlaysTwoOrThreeTicks)
+{
+    SetEvents(1, {}, 1000000);
+    Attach();
+    EXPECT_EQ(player->usPerTick, 1041);
+    Start();
+    EXPECT_EQ(player->now, 1); // the fifth call restarted the time base and played tick 0
+    std::vector<int> perCall;
+    for (int call = 0; call < 30; ++call) {
+        const int before = player->now;
+        clock.Advance(3);
+        perCall.push_back(player->now - before);
+    }
+    for (int n : perCall) {
+        EXPECT_GE(n, 2);
+        EXPECT_LE(n, 3);
+    }
+}
+
+TEST_F(PlayerTest, WarmupSkipsFourCallsAndThenPlaysAtOnce)
+{
+    SetEvents(1, {Note(60, 0, 10)}, 1000000);
+    Attach();
+    player->Resume();
+    EXPECT_EQ(clock.starts, 1);
+    EXPECT_EQ(clock.period, 3u);
+    for (int i = 0; i < 4; ++i) {
+        clock.nowMs += 3;
+        clock.Fire();
+    }
+    EXPECT_TRUE(out.Played().empty());
+    clock.nowMs += 500; // time spent before the fifth call does not count
+    clock.Fire();
+    ASSERT_EQ(out.Played().size(), 1u);
+    EXPECT_EQ(player->now, 1);
+}
+
+// The song time of N ticks must be N × 60000000 / (bpm × resolution) µs within
+// one tick at any length: the truncated usPerTick alone runs fast and drifts.
+TEST_F(PlayerTest, LongPlaybackDoesNotDriftAgainstTheClock)
+{
+    struct Case {
+        int bpm;
+        uint16_t resolution;
+        uint32_t scale;
+        uint32_t speed;
+    };
+    const Case cases[] = {{120, 480, 256, 1}, {97, 480, 256, 1}, {133, 96, 256, 1}, {250, 24, 256, 1},
+                          {120, 480, 200, 1}, {120, 480, 128, 1}, {140, 480, 256, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("bpm " + std::to_string(c.bpm) + " resolution " + std::to_string(c.resolution) + " scale " +
+                     std::to_string(c.scale) + " speed " + std::to_string(c.speed));
+        song.header.resolution = c.resolution;
+        SetEvents(0, {Control(CC_TEMPO, 0, static_cast<uint16_t>(c.bpm))}, 0x40000000);
+        Attach();
+        player->Resume();
+        player->tempoScale = c.scale;
+        clock.WarmUp();
+        player->speed = c.speed; // Resume resets it; the key sets it while playing
+        const int calls = 20 * 60 * 1000 / 3; // twenty minutes of wall time
+        for (int i = 0; i < calls; ++i)
+            clock.Advance(3);
+        const double wallUs = calls * 3000.0 * c.speed * c.scale / 256.0;
+        const double tickUs = 60000000.0 / (c.bpm * c.resolution);
+        // Tick 0 plays at time 0, so floor(wall / tick) + 1 ticks have played.
+        const double expected = std::floor(wallUs / tickUs) + 1;
+        EXPECT_NEAR(player->now, expected, 1.0);
+        player->Pause();
+    }
+}
+
+TEST_F(PlayerTest, TempoScaleAndSpeedScaleTheWallTime)
+{
+    SetEvents(1, {}, 1000000);
+    const struct {
+        uint32_t scale, speed;
+        double factor;
+    } cases[] = {{256, 1, 1.0}, {128, 1, 0.5}, {256, 4, 4.0}};
+    for (const auto& c : cases) {
+        Attach();
+        Start();
+        player->tempoScale = c.scale;
+        player->speed = c.speed;
+        const int before = player->now;
+        for (int i = 0; i < 1000; ++i)
+            clock.Advance(3);
+        // 3 s of wall time at 1041.67 µs per tick.
+        EXPECT_NEAR(player->now - before, 3000000.0 * c.factor / (60000000.0 / (120 * 480)), 2.0);
+        player->Pause();
+        player->tempoScale = 256;
+    }
+}
+
+TEST_F(PlayerTest, SetTempoTruncatesAndFallsBack)
+{
+    Attach();
+    player->SetTempo(120);
+    EXPECT_EQ(player->usPerTick, 1041);
+    player->SetTempo(0);
+    EXPECT_EQ(player->usPerTick, 5);
+    EXPECT_EQ(player->tempo, 120); // unchanged by the fallback
+    song.header.resolution = 0;
+    player->SetTempo(100);
+    EXPECT_EQ(player->usPerTick, 5);
+    Player detached;
+    detached.SetTempo(100);
+    EXPECT_EQ(detached.usPerTick, 5);
+}
+
+// ---- notes ------------------------------------------------------------------------
+
+TEST_F(PlayerTest, NoteGatesAndVelocityZero)
+{
+    SetEvents(1, {Note(60, 0, 0), Note(62, 2, 3, 0)}, 1000);
+    Attach();
+    Ticks(1);
+    EXPECT_EQ(player->trackStates[1].activeNotes, 1);
+    Ticks(1); // the gate-0 note is released on the next tick
+    Ticks(4);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0].bytes, (Bytes{0x90, 60, 100}));
+    EXPECT_EQ(played[0].tick, 0);
+    EXPECT_EQ(played[1].bytes, (Bytes{0x90, 60, 0}));
+    EXPECT_EQ(played[1].tick, 1);
+    // Velocity 0 is sent as it is, and holds its slot until its gate ends.
+    EXPECT_EQ(played[2].bytes, (Bytes{0x90, 62, 0}));
+    EXPECT_EQ(played[2].tick, 2);
+    EXPECT_EQ(played[3].bytes, (Bytes{0x90, 62, 0}));
+    EXPECT_EQ(played[3].tick, 5);
+    EXPECT_EQ(player->trackStates[1].activeNotes, 0);
+    EXPECT_EQ(player->trackStates[1].noteCount[62], 0);
+}
+
+TEST_F(PlayerTest, KeyAndVelocityShifts)
+{
+    struct Case {
+        int8_t keyShift, velocityShift;
+        int key, velocity;
+        bool sent;
+        int sentKey, sentVelocity;
+    };
+    const Case cases[] = {
+        {-1, -1, 60, 100, true, 60, 100}, // 0xFF: unshifted
+        {0, 20, 60, 120, true, 60, 127},  // clamped
+        {12, -30, 60, 20, true, 72, 0},   // clamped at 0
+        {5, 0, 125, 100, false, 0, 0},    // key above 127: dropped
+        {-2, 0, 1, 100, false, 0, 0},     // key below 0: dropped
+        {0, 0, 60, 200, true, 60, 0},     // velocity byte read as signed: -56
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << int(c.keyShift));
+        song.tracks[1].keyShift = c.keyShift;
+        song.tracks[1].velocityShift = c.velocityShift;
+        SetEvents(1, {Note(c.key, 0, 10, static_cast<uint16_t>(c.velocity))}, 100);
+        Attach();
+        Ticks(1);
+        const auto played = out.Played();
+        if (c.sent) {
+            ASSERT_EQ(played.size(), 1u);
+            EXPECT_EQ(played[0].bytes,
+                      (Bytes{0x90, static_cast<uint8_t>(c.sentKey), static_cast<uint8_t>(c.sentVelocity)}));
+            EXPECT_EQ(player->trackStates[1].activeNotes, 1);
+        } else {
+            EXPECT_TRUE(played.empty());
+            EXPECT_EQ(player->trackStates[1].activeNotes, 0);
+        }
+    }
+}
+
+TEST_F(PlayerTest, SixtyFifthOverlappingNoteIsDroppedWithoutASlot)
+{
+    std::vector<Event> notes;
+    for (int i = 0; i < 65; ++i)
+        notes.push_back(Note(i, 0, 100));
+    SetEvents(1, notes, 1000);
+    Attach();
+    Ticks(1);
+    EXPECT_EQ(out.Played().size(), 64u);
+    EXPECT_EQ(player->trackStates[1].activeNotes, 64);
+    EXPECT_EQ(player->trackStates[1].noteCount[64], 0);
+    Ticks(100);
+    EXPECT_EQ(player->trackStates[1].activeNotes, 0);
+    EXPECT_EQ(out.Played().size(), 128u); // 64 on, 64 off: nothing for key 64
+}
+
+TEST_F(PlayerTest, CountersFollowModeAndSustain)
+{
+    song.tracks[2].mode = TRACK_RHYTHM;
+    SetEvents(1, {Control(64, 0, 127), Note(60, 1, 5)}, 100);
+    SetEvents(2, {Note(60, 1, 5)}, 100);
+    Attach();
+    Ticks(2);
+    EXPECT_EQ(player->keyCount[60], 1); // only the Melody track counts
+    EXPECT_EQ(player->trackStates[1].noteFlags[60], Player::NoteSounded | Player::NoteSustained);
+    EXPECT_EQ(player->trackStates[2].noteFlags[60], Player::NoteSounded);
+    player->SendControl(1, 64, 0, 0, true);
+    EXPECT_EQ(player->trackStates[1].noteFlags[60], Player::NoteSounded);
+    Ticks(5);
+    EXPECT_EQ(player->keyCount[60], 0);
+    EXPECT_EQ(player->trackStates[1].noteFlags[60], 0);
+}
+
+TEST_F(PlayerTest, TrackWithoutChannelSendsNothingButRuns)
+{
+    song.tracks[1].channel = 255;
+    SetEvents(1, {Note(60, 0, 2), Control(7, 1, 90), Event(EVENT_PC, 0, 1, 0x0102, 5), Exclusive(1, {0xF0, 0x7E, 0xF7})},
+              10);
+    Attach();
+    Ticks(3);
+    EXPECT_TRUE(out.Played().empty());
+    EXPECT_EQ(player->trackStates[1].next, 4);
+    EXPECT_EQ(player->trackStates[1].controls[7], 90);
+    EXPECT_EQ(player->trackStates[1].program, 5);
+    // The note occupied its slot and was released.
+    EXPECT_EQ(player->trackStates[1].noteCount[60], 0);
+    EXPECT_EQ(player->trackStates[1].noteFlags[60] & Player::NoteSounded, 0);
+}
+
+// ---- controls, programs, exclusives -------------------------------------------------
+
+TEST_F(PlayerTest, TempoControlOnTheConductorTrackAndAsAVirtualControl)
+{
+    SetEvents(0, {Control(CC_TEMPO, 0, 0), Control(CC_TEMPO, 1, 150)}, 100);
+    SetEvents(3, {Control(CC_TEMPO, 0, 0x20)}, 100);
+    Attach();
+    player->SetTempo(60);
+    Ticks(1);
+    EXPECT_EQ(player->tempo, 120); // value 0 counts as 120
+    const auto first = out.All();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0].kind, Kind::Tempo);
+    EXPECT_EQ(first[0].value, 500000);
+    // Track 3: the module's control 155 (channel 2).
+    EXPECT_EQ(out.Played().back().bytes, (Bytes{0xB2, 0x50, 0x20}));
+    EXPECT_EQ(out.Played().back().kind, Kind::Long);
+    Ticks(1);
+    EXPECT_EQ(player->tempo, 150);
+    EXPECT_EQ(player->usPerTick, 60000000 / 150 / 480);
+}
+
+TEST_F(PlayerTest, ProgramChangeWithBankWord)
+{
+    SetEvents(1, {Event(EVENT_PC, 0, 0, 0x0102, 7), Event(EVENT_PC, 0, 1, 0x80FF, 9), Event(EVENT_PC, 0, 2, 0xFFFF, 3)},
+              10);
+    Attach();
+    Ticks(3);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 5u);
+    EXPECT_EQ(played[0].bytes, (Bytes{0xB0, 0, 1}));
+    EXPECT_EQ(played[1].bytes, (Bytes{0xB0, 32, 2}));
+    EXPECT_EQ(played[2].bytes, (Bytes{0xC0, 7}));
+    EXPECT_EQ(played[3].bytes, (Bytes{0xC0, 9}));
+    EXPECT_EQ(played[4].bytes, (Bytes{0xC0, 3}));
+    EXPECT_EQ(player->trackStates[1].program, 3);
+    EXPECT_EQ(player->trackStates[1].controls[0], 1);
+    EXPECT_EQ(player->trackStates[1].controls[32], 2);
+}
+
+TEST_F(PlayerTest, ControlsPitchBendAndVirtualControls)
+{
+    SetEvents(2, {Control(10, 0, 64), Control(CC_PITCH_BEND, 0, 8192 + 100), Control(150, 0, 77), Control(200, 0, 11),
+                  Control(240, 0, 5)},
+              10);
+    Attach();
+    Ticks(1);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 4u); // control 240 has no data in the module
+    EXPECT_EQ(played[0].bytes, (Bytes{0xB1, 10, 64}));
+    EXPECT_EQ(played[1].bytes, (Bytes{0xE1, 100, 64}));
+    EXPECT_EQ(played[2].bytes, (Bytes{0xD1, 77}));
+    EXPECT_EQ(played[3].bytes, (Bytes{0xB1, 0x63, 1, 0xB1, 0x62, 2, 0xB1, 6, 11}));
+    EXPECT_EQ(played[3].track, 2);
+    EXPECT_EQ(player->trackStates[2].controls[240], 5);
+}
+
+TEST_F(PlayerTest, ControlValuesAboveSevenBitsNeverSetAStatusBit)
+{
+    SetEvents(1, {Control(7, 0, 200)}, 10);
+    Attach();
+    Ticks(1);
+    ASSERT_EQ(out.Played().size(), 1u);
+    EXPECT_EQ(out.Played()[0].bytes, (Bytes{0xB0, 7, 200 & 0x7F}));
+}
+
+TEST_F(PlayerTest, ShortExclusivesAreTemplatesLongOnesRawBytes)
+{
+    Bytes templated{0xF0, 0x41, 0xC1}; // _CH
+    templated.resize(98, 0x00);
+    templated.push_back(0xF7); // 99 bytes
+    Bytes raw = templated;
+    raw.insert(raw.end() - 1, 0x00); // 100 bytes
+    SetEvents(3, {Exclusive(0, templated), Exclusive(1, raw)}, 10);
+    Attach();
+    Ticks(2);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].bytes.size(), 99u);
+    EXPECT_EQ(played[0].bytes[2], 0x02); // the track's channel
+    EXPECT_EQ(played[1].bytes, raw);
+}
+
+TEST_F(PlayerTest, PluginBlocksSendTheirMessageTemplate)
+{
+    Event plugin(EVENT_PLUGIN, 0, 0, 0, 0x33);
+    Bytes block(66, 0);
+    block[64] = 3;
+    block.insert(block.end(), {0xB0, 0x07, 0xD1, 0x55}); // one byte more than the count
+    plugin.SetData(block);
+    Event broken(EVENT_PLUGIN, 0, 1, 0, 0);
+    Bytes short66(66, 0);
+    short66[64] = 200; // count beyond the block: only what the block holds
+    short66.push_back(0xF8);
+    broken.SetData(short66);
+    SetEvents(2, {plugin, broken}, 10);
+    Attach();
+    Ticks(2);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].bytes, (Bytes{0xB1, 0x07, 0x33}));
+    EXPECT_EQ(played[1].bytes, (Bytes{0xF8}));
+}
+
+TEST_F(PlayerTest, ChannelEventsSwitchPortAndChannel)
+{
+    SetEvents(1, {Event(EVENT_CHANNEL, 0, 0, 2, 5), Note(60, 0, 1), Event(EVENT_CHANNEL, 0, 1, 0, 255), Note(61, 1, 1)},
+              10);
+    Attach();
+    Ticks(3);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].bytes, (Bytes{0x95, 60, 100}));
+    EXPECT_EQ(played[0].port, 2);
+    // Releases come before the tick's events, so key 60 is released on channel
+    // 5; key 61, played after "off", sends nothing.
+    EXPECT_EQ(played[1].bytes, (Bytes{0x95, 60, 0}));
+    EXPECT_EQ(played[1].tick, 1);
+    EXPECT_EQ(player->trackStates[1].channel, 255);
+    // Locate keeps the switched channel; only Restart takes the header's.
+    player->Locate(Position(0, 0));
+    EXPECT_EQ(player->trackStates[1].channel, 255);
+    player->Restart(true);
+    EXPECT_EQ(player->trackStates[1].channel, 0);
+}
+
+TEST_F(PlayerTest, TextsAndLyricsGoToTheOutput)
+{
+    Event text(EVENT_TEXT, 0, 0, 0, 0);
+    text.SetData(Bytes{'h', 'i', 0});
+    Event lyric(EVENT_LYRIC, 0, 0, 0, 0);
+    lyric.SetData(Bytes{'l', 'a'}); // no NUL: the text stops at the block's end
+    SetEvents(0, {text}, 10);
+    SetEvents(1, {lyric}, 10);
+    Attach();
+    Ticks(1);
+    const auto all = out.All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].kind, Kind::Text);
+    EXPECT_EQ(all[0].track, 0);
+    EXPECT_EQ(all[0].bytes, (Bytes{'h', 'i'}));
+    EXPECT_EQ(all[1].bytes, (Bytes{'l', 'a'}));
+}
+
+TEST_F(PlayerTest, RecordTrackIsNotPlayedWhileRecording)
+{
+    SetEvents(1, {Note(60, 0, 1)}, 10);
+    SetEvents(2, {Note(61, 0, 1)}, 10);
+    Attach();
+    player->recording = true;
+    player->recordTrack = 1;
+    player->metronome = false;
+    Ticks(1);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].track, 2);
+}
+
+TEST_F(PlayerTest, MetronomeClicksOnlyWhileRecording)
+{
+    SetEvents(1, {}, 100000);
+    Attach();
+    Ticks(2000);
+    EXPECT_TRUE(out.Played().empty());
+    player->Restart(true);
+    out.Clear();
+    player->recording = true;
+    Ticks(1921); // measure 0 and the downbeat of measure 1
+    std::vector<RecordingOut::Message> clicks = out.Played();
+    ASSERT_EQ(clicks.size(), 4u + 3 * 2 + 4u);
+    EXPECT_EQ(clicks[0].bytes, (Bytes{0x99, 22, 110}));
+    EXPECT_EQ(clicks[1].bytes, (Bytes{0x99, 21, 110}));
+    EXPECT_EQ(clicks[2].bytes, (Bytes{0x99, 22, 0}));
+    EXPECT_EQ(clicks[3].bytes, (Bytes{0x99, 21, 0}));
+    EXPECT_EQ(clicks[4].bytes, (Bytes{0x99, 21, 110}));
+    EXPECT_EQ(clicks[5].bytes, (Bytes{0x99, 21, 0}));
+    for (const auto& c : clicks) {
+        EXPECT_EQ(c.track, -1);
+        EXPECT_EQ(c.port, 0);
+    }
+    player->recording = false;
+}
+
+// ---- positioning --------------------------------------------------------------------
+
+TEST_F(PlayerTest, SilenceAllIsTheResetBurst)
+{
+    Attach();
+    player->SilenceAll();
+    const auto all = out.All();
+    ASSERT_EQ(all.size(), 4u * 16 * 3);
+    size_t i = 0;
+    for (int port = 0; port < 4; ++port)
+        for (int channel = 0; channel < 16; ++channel)
+            for (uint8_t control : {64, 120, 123}) {
+                EXPECT_EQ(all[i].port, port);
+                EXPECT_EQ(all[i].track, 1);
+                EXPECT_EQ(all[i].bytes, (Bytes{static_cast<uint8_t>(0xB0 | channel), control, 0}));
+                ++i;
+            }
+}
+
+TEST_F(PlayerTest, LocateChasesOnlyTheTempoOfTheConductorTrack)
+{
+    SetEvents(0, {Control(CC_TEMPO, 0, 100), Control(CC_TEMPO, 1920, 140), Control(CC_TEMPO, 4000, 90)}, 8000);
+    SetEvents(1, {Event(EVENT_PC, 0, 0, 0xFFFF, 5), Note(60, 1900, 1000), Control(7, 1950, 3), Note(62, 3840, 10)}, 8000);
+    SetEvents(2, {Control(CC_TEMPO, 100, 50)}, 8000);
+    Attach();
+    player->Locate(Position(2, 0)); // tick 3840
+    EXPECT_EQ(player->now, 3840);
+    EXPECT_EQ(player->tempo, 140);
+    EXPECT_EQ(player->trackStates[1].next, 3);
+    const auto all = out.All();
+    ASSERT_EQ(all.size(), 192u); // the reset burst, nothing else
+    EXPECT_EQ(player->trackStates[1].program, 0);
+    EXPECT_EQ(player->trackStates[1].controls[7], 100); // the module's initial value
+    out.Clear();
+    Ticks(1);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].bytes, (Bytes{0x90, 62, 100}));
+    // UM_PLAYED (-1, 0) after Locate.
+    const auto posted = Drain(window);
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted[0].message, UM_PLAYED);
+    EXPECT_EQ(static_cast<intptr_t>(posted[0].wParam), -1);
+}
+
+TEST_F(PlayerTest, LocatePastTheEndOfATrackEndsIt)
+{
+    SetEvents(1, {Note(60, 0, 10)}, 100);
+    SetEvents(2, {Note(60, 0, 10)}, 100000);
+    Attach();
+    player->Locate(Position(10, 0));
+    EXPECT_TRUE(player->trackStates[1].ended);
+    EXPECT_EQ(player->trackStates[1].next, song.Events(1).Count());
+    EXPECT_FALSE(player->trackStates[2].ended);
+}
+
+TEST_F(PlayerTest, RestartTakesTheHeadersAndTheModuleValues)
+{
+    song.tracks[2].port = 3;
+    song.tracks[2].channel = 9;
+    song.tracks[2].stepShift = -5;
+    Attach();
+    EXPECT_TRUE(player->prepared);
+    EXPECT_EQ(player->trackCount, 4);
+    EXPECT_EQ(player->trackStates[2].port, 3);
+    EXPECT_EQ(player->trackStates[2].channel, 9);
+    EXPECT_EQ(player->trackStates[2].offset, -5);
+    EXPECT_EQ(player->trackStates[2].controls[1], 5);
+    EXPECT_EQ(player->trackStates[2].controls[7], 100);
+    EXPECT_EQ(player->trackStates[2].controls[155], 120);
+    EXPECT_NE(player->trackStates[2].module, nullptr);
+    EXPECT_EQ(player->usPerTick, 1041);
+    // Without force nothing happens while prepared.
+    song.tracks[2].channel = 4;
+    player->Restart(false);
+    EXPECT_EQ(player->trackStates[2].channel, 9);
+    player->prepared = false;
+    player->Restart(false);
+    EXPECT_EQ(player->trackStates[2].channel, 4);
+    player->quiet = true;
+    Drain(window);
+    player->Restart(true);
+    EXPECT_TRUE(Drain(window).empty());
+}
+
+TEST_F(PlayerTest, StepShiftMovesEventsInTime)
+{
+    song.tracks[1].stepShift = 3;
+    song.tracks[2].stepShift = -3;
+    SetEvents(1, {Note(60, 0, 1)}, 100);
+    SetEvents(2, {Note(61, 5, 1)}, 100);
+    Attach();
+    Ticks(6);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0].bytes, (Bytes{0x91, 61, 100}));
+    EXPECT_EQ(played[0].tick, 2);
+    // Tick 3: track 1 before track 2.
+    EXPECT_EQ(played[1].bytes, (Bytes{0x90, 60, 100}));
+    EXPECT_EQ(played[1].tick, 3);
+    EXPECT_EQ(played[2].bytes, (Bytes{0x91, 61, 0}));
+    EXPECT_EQ(played[2].tick, 3);
+    EXPECT_EQ(played[3].bytes, (Bytes{0x90, 60, 0}));
+    EXPECT_EQ(played[3].tick, 4);
+}
+
+TEST_F(PlayerTest, PlayedNotificationsAndEndOfSong)
+{
+    SetEvents(1, {Note(60, 0, 2)}, 4);
+    SetEvents(2, {}, 0);
+    Attach();
+    Start();
+    // Tick 0: every track played something (the empty ones their end).
+    auto posted = Drain(window);
+    ASSERT_EQ(posted.size(), 4u);
+    for (size_t i = 0; i < posted.size(); ++i) {
+        EXPECT_EQ(posted[i].message, UM_PLAYED);
+        EXPECT_EQ(posted[i].wParam, i);
+        EXPECT_EQ(posted[i].lParam, 0);
+    }
+    clock.Advance(3); // ticks 1 and 2: the note is released at 2
+    posted = Drain(window);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].wParam, 1u);
+    for (int i = 0; i < 5 && player->playing; ++i)
+        clock.Advance(3);
+    EXPECT_FALSE(player->playing);
+    EXPECT_FALSE(player->timerRunning);
+    EXPECT_FALSE(clock.running);
+    EXPECT_EQ(player->now, 4); // stopped on the tick at which everything had ended, without advancing
+    const auto end = Drain(ended);
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].message, UM_PLAYED);
+    EXPECT_EQ(end[0].wParam, 0u);
+    EXPECT_TRUE(player->trackStates[1].changed);
+}
+
+TEST_F(PlayerTest, RefreshRelocatesAtTheSameTickAndKeepsPlaying)
+{
+    SetEvents(1, {Note(60, 0, 1)}, 100000);
+    Attach();
+    Start();
+    for (int i = 0; i < 100; ++i)
+        clock.Advance(3);
+    const int32_t at = player->now;
+    SetEvents(1, {Note(60, 0, 1), Note(64, static_cast<uint32_t>(at + 1), 1)}, 100000);
+    out.Clear();
+    player->Refresh();
+    EXPECT_EQ(player->now, at);
+    EXPECT_TRUE(player->playing);
+    EXPECT_TRUE(clock.running);
+    EXPECT_EQ(clock.starts, 2);
+    clock.WarmUp();
+    clock.Advance(3);
+    EXPECT_TRUE(HasShort(out.Played(), {0x90, 64, 100}));
+}
+
+TEST_F(PlayerTest, ConductorTrackEventsNeverReachADevice)
+{
+    auto log = std::make_shared<RecordingDevice::Log>();
+    std::vector<std::unique_ptr<MidiOutputDevice>> devices;
+    devices.push_back(std::make_unique<RecordingDevice>(log));
+    MIDIOut device(std::move(devices));
+    Player live(PlayerApplication{}, &device, &clock);
+    SetEvents(0, {Control(7, 0, 1), Exclusive(0, {0xF0, 0x01, 0xF7})}, 10);
+    SetEvents(1, {Control(7, 0, 2)}, 10);
+    live.SetSong(&song);
+    log->messages.clear();
+    live.ProcessTick();
+    ASSERT_EQ(log->messages.size(), 1u);
+    EXPECT_EQ(log->messages[0], (Bytes{0xB0, 7, 2}));
+}
+
+// ---- the play monitor's steps ---------------------------------------------------------
+
+TEST_F(PlayerTest, ControlAndProgramStepsStayInRange)
+{
+    Attach();
+    // Control 7 of the module: raw range 0-101, initial 100.
+    player->IncControl(1, 7);
+    player->IncControl(1, 7); // 102 is out of range
+    EXPECT_EQ(player->trackStates[1].controls[7], 101);
+    player->DecControl(3, 200); // 0 - 1 below the range 10-12: no step
+    EXPECT_EQ(player->trackStates[3].controls[200], 0);
+    player->trackStates[1].program = 9;
+    player->IncControl(1, 0); // bank select: the program follows
+    player->trackStates[1].program = 127;
+    player->IncProgram(1);
+    EXPECT_EQ(player->trackStates[1].program, 127);
+    player->DecProgram(1);
+    EXPECT_EQ(player->trackStates[1].program, 126);
+    const auto played = out.Played();
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0].bytes, (Bytes{0xB0, 7, 101}));
+    EXPECT_EQ(played[1].bytes, (Bytes{0xB0, 0, 1}));
+    EXPECT_EQ(played[2].bytes, (Bytes{0xC0, 9}));
+    EXPECT_EQ(played[3].bytes, (Bytes{0xC0, 126}));
+}
