@@ -1,0 +1,282 @@
+#pragma once
+// A private JACK server with the dummy driver for device tests and benchmarks,
+// and MIDI endpoints to talk to the program's ports through it.
+//
+// Each test process starts its own server under a unique name and points
+// JACK_DEFAULT_SERVER at it, so tests run in parallel without meeting; the
+// server dies with the test process even when that crashes (PDEATHSIG).
+#include <rtmidi/RtMidi.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class JackServer {
+public:
+    struct Options {
+        // -R: the realtime dummy driver keeps its clock; without it the clock
+        // slips on loaded machines and messages can be lost.
+        bool realtime = true;
+        int sampleRate = 48000;
+        int period = 256;
+        int startTimeoutMs = 15000;
+    };
+
+    JackServer() : JackServer(Options{}) {}
+    explicit JackServer(const Options& options)
+    {
+        static std::atomic<int> serial{0};
+        name = "vardel-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
+        logPath = "/tmp/" + name + ".log";
+        Start(options);
+    }
+    ~JackServer() { Stop(); }
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    bool Running() const { return running; }
+    const std::string& Name() const { return name; }
+    std::string Log() const
+    {
+        std::ifstream in(logPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    const std::string& Error() const { return error; }
+
+    void Stop()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            bool gone = false;
+            for (int i = 0; i < 100 && !gone; ++i) {
+                gone = ::waitpid(pid, &status, WNOHANG) == pid;
+                if (!gone)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!gone) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
+            pid = -1;
+        }
+        running = false;
+        ::unlink(logPath.c_str());
+    }
+
+    // True once a client can open a port on the server.
+    static bool AcceptsClients()
+    {
+        try {
+            RtMidiOut probe(RtMidi::UNIX_JACK, "vardel probe");
+            bool failed = false;
+            probe.setErrorCallback(
+                [](RtMidiError::Type type, const std::string&, void* data) {
+                    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
+                        *static_cast<bool*>(data) = true;
+                },
+                &failed);
+            probe.openVirtualPort("probe");
+            return !failed;
+        } catch (const RtMidiError&) {
+            return false;
+        }
+    }
+
+private:
+    void Start(const Options& options)
+    {
+        ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        const std::string rate = std::to_string(options.sampleRate);
+        const std::string period = std::to_string(options.period);
+        std::vector<std::string> args = {"jackd", "-n", name, options.realtime ? "-R" : "-r", "-t", "10000",
+                                         "-d", "dummy", "-r", rate, "-p", period};
+        const pid_t parent = ::getpid();
+        pid = ::fork();
+        if (pid < 0) {
+            error = "fork failed";
+            return;
+        }
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+            const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (log >= 0) {
+                ::dup2(log, 1);
+                ::dup2(log, 2);
+                ::close(log);
+            }
+            std::vector<char*> argv;
+            for (auto& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execvp("jackd", argv.data());
+            ::_exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.startTimeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                error = "jackd exited:\n" + Log();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (AcceptsClients()) {
+                running = true;
+                return;
+            }
+        }
+        error = "jackd did not accept clients in time:\n" + Log();
+        Stop();
+    }
+
+    std::string name;
+    std::string logPath;
+    std::string error;
+    pid_t pid = -1;
+    bool running = false;
+};
+
+// The full JACK name of a port whose client name starts with `client` and whose
+// port is `port` (JACK may append "-01" to a client name), among `names`.
+inline int FindJackPort(const std::vector<std::string>& names, const std::string& client, const std::string& port)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        if (name.rfind(client, 0) == 0 && name.size() > port.size() + 1 &&
+            name.compare(name.size() - port.size() - 1, std::string::npos, ":" + port) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+inline std::vector<std::string> JackPortNames(bool destinations)
+{
+    std::vector<std::string> names;
+    try {
+        if (destinations) {
+            RtMidiOut lister(RtMidi::UNIX_JACK, "vardel lister");
+            for (unsigned i = 0; i < lister.getPortCount(); ++i)
+                names.push_back(lister.getPortName(i));
+        } else {
+            RtMidiIn lister(RtMidi::UNIX_JACK, "vardel lister");
+            for (unsigned i = 0; i < lister.getPortCount(); ++i)
+                names.push_back(lister.getPortName(i));
+        }
+    } catch (const RtMidiError&) {
+    }
+    return names;
+}
+
+inline std::string UniqueClientName(const std::string& stem)
+{
+    static std::atomic<int> serial{0};
+    return stem + " " + std::to_string(serial++);
+}
+
+// A MIDI destination on the server: collects every message that arrives.
+class JackMidiReceiver {
+public:
+    explicit JackMidiReceiver(const std::string& stem = "vtest receiver")
+        : client(UniqueClientName(stem)), input(RtMidi::UNIX_JACK, client, 4096)
+    {
+        input.ignoreTypes(false, false, false);
+        input.setCallback(&JackMidiReceiver::Arrived, this);
+        input.openVirtualPort("in");
+    }
+    ~JackMidiReceiver()
+    {
+        input.cancelCallback();
+        input.closePort();
+    }
+
+    // The index of this destination among the output devices, -1 if absent.
+    int DeviceIndex() const { return FindJackPort(JackPortNames(true), client, "in"); }
+    std::string DeviceName() const
+    {
+        auto names = JackPortNames(true);
+        const int index = FindJackPort(names, client, "in");
+        return index < 0 ? std::string() : names[index];
+    }
+
+    // Waits until at least `count` messages arrived or the timeout passed.
+    std::vector<std::vector<unsigned char>> WaitFor(size_t count, int timeoutMs = 5000)
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return messages.size() >= count; });
+        return messages;
+    }
+    // What arrived after waiting `quietMs` for more.
+    std::vector<std::vector<unsigned char>> Settle(int quietMs = 300)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(quietMs));
+        std::lock_guard<std::mutex> guard(mutex);
+        return messages;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        messages.clear();
+    }
+
+private:
+    static void Arrived(double, std::vector<unsigned char>* message, void* self)
+    {
+        auto* receiver = static_cast<JackMidiReceiver*>(self);
+        {
+            std::lock_guard<std::mutex> guard(receiver->mutex);
+            receiver->messages.push_back(*message);
+        }
+        receiver->arrived.notify_all();
+    }
+
+    std::string client;
+    RtMidiIn input;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::vector<unsigned char>> messages;
+};
+
+// A MIDI source on the server, as a keyboard would be.
+class JackMidiSender {
+public:
+    explicit JackMidiSender(const std::string& stem = "vtest sender")
+        : client(UniqueClientName(stem)), output(RtMidi::UNIX_JACK, client)
+    {
+        output.openVirtualPort("out");
+    }
+    ~JackMidiSender() { output.closePort(); }
+
+    int DeviceIndex() const { return FindJackPort(JackPortNames(false), client, "out"); }
+    std::string DeviceName() const
+    {
+        auto names = JackPortNames(false);
+        const int index = FindJackPort(names, client, "out");
+        return index < 0 ? std::string() : names[index];
+    }
+    void Send(std::vector<unsigned char> message) { output.sendMessage(&message); }
+
+private:
+    std::string client;
+    RtMidiOut output;
+};
+
