@@ -1,0 +1,38 @@
+// vardel-cli: convert, inspect and audition songs from a shell.
+#include "cli/CliCommand.h"
+#include <cstring>
+#include <iostream>
+
+namespace {
+void ToolHelp(std::ostream& out)
+{
+    out << "usage: vardel-cli COMMAND [ARGS]\n\ncommands:\n";
+    for (const auto& c : CliCommands()) out << "  " << c.synopsis << "\n";
+    out << "\n'vardel-cli COMMAND --help' describes one command.\n";
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        ToolHelp(std::cerr);
+        return 2;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+        ToolHelp(std::cout);
+        return 0;
+    }
+    for (const auto& command : CliCommands()) {
+        if (std::strcmp(command.name, argv[1]) != 0) continue;
+        std::vector<std::string> args(argv + 2, argv + argc);
+        for (const auto& a : args)
+            if (a == "--help" || a == "-h") {
+                std::cout << "usage: vardel-cli " << command.synopsis << "\n\n" << command.help << "\n";
+                return 0;
+            }
+        return command.run(args);
+    }
+    std::cerr << "vardel-cli: unknown command '" << argv[1] << "'\n";
+    ToolHelp(std::cerr);
+    return 2;
+}

@@ -1,0 +1,137 @@
+#include "formats/VDLFileIO.h"
+#include "model/VDLFile.h"
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs vardel-cli with a private settings folder, so the user's settings play no part.
+CliRun Cli(const std::string& args)
+{
+    static const std::string home = ::testing::TempDir() + "/cli-home-" + std::to_string(::getpid());
+    std::string errFile = home + ".err";
+    std::string command = "env XDG_CONFIG_HOME=" + home + " VARDEL_MIDI_API=alsa " + VARDEL_BIN_DIR +
+                          "/vardel-cli " + args + " 2>" + errFile;
+    CliRun run{};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    std::stringstream s;
+    s << err.rdbuf();
+    run.err = s.str();
+    return run;
+}
+
+std::string Temp(const std::string& name)
+{
+    return ::testing::TempDir() + "/cli-" + std::to_string(::getpid()) + "-" + name;
+}
+
+const std::string Sample = std::string(VARDEL_SOURCE_DIR) + "/tests/rcpcv/samples/sample-v2.rcp";
+}
+
+TEST(VardelCli, UsageErrorsAndHelp)
+{
+    struct Case {
+        std::string args;
+        int code;
+        std::string needle; // in standard output (code 0) or standard error
+    } cases[] = {
+        {"--help", 0, "commands:"},
+        {"", 2, "usage:"},
+        {"frobnicate", 2, "unknown command"},
+        {"dump --help", 0, "--json"},
+        {"info", 2, "usage: vardel-cli info FILE"},
+        {"dump a.vdl --track 99", 2, "--track"},
+        {"dump a.vdl --colour", 2, "unknown option"},
+        {"convert a.vdl b.xyz", 2, "output must end"},
+        {"play a.vdl --tempo 5000", 2, "--tempo"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_NE((c.code == 0 ? r.out : r.err).find(c.needle), std::string::npos) << c.args << "\n" << r.out << r.err;
+    }
+}
+
+TEST(VardelCli, NewSongInfoAndJsonDump)
+{
+    std::string song = Temp("new.vdl");
+    ASSERT_EQ(Cli("new " + song).code, 0);
+    VDLFile loaded;
+    ASSERT_EQ(VDLFileIO::Load(song, loaded), VDL_OK);
+    EXPECT_EQ(loaded.TrackCount(), 18);
+
+    CliRun info = Cli("info " + song);
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("resolution: 480"), std::string::npos);
+    EXPECT_NE(info.out.find("System Setup"), std::string::npos);
+
+    CliRun json = Cli("dump " + song + " --json --track 1");
+    ASSERT_EQ(json.code, 0) << json.err;
+    const std::string& j = json.out;
+    EXPECT_EQ(j.rfind("{\"resolution\":480,\"trackCount\":18,\"wrdTrack\":0,\"title\":\"Untitled\",", 0), 0u) << j;
+    EXPECT_NE(j.find("\"conductor\":[{\"measure\":0,\"numerator\":4,\"denominator\":4,\"key\":0,\"mark\":"),
+              std::string::npos);
+    EXPECT_NE(j.find("\"tracks\":[{\"index\":1,\"name\":\"System Setup\",\"mode\":0,\"port\":0,\"channel\":0,"
+                     "\"keyShift\":0,\"stepShift\":0,\"velocityShift\":0,\"module\":35,"),
+              std::string::npos)
+        << j;
+    EXPECT_NE(j.find("{\"kind\":130,\"number\":160,\"time\":0,\"gate\":0,\"value\":0,\"measure\":0,\"tick\":0}"),
+              std::string::npos);
+    EXPECT_EQ(j.find("\"index\":2"), std::string::npos) << "--track keeps one track";
+
+    CliRun text = Cli("dump " + song + " --track 1");
+    EXPECT_NE(text.out.find("End of track"), std::string::npos);
+}
+
+TEST(VardelCli, DamagedFilesFailWithTheReadErrorLine)
+{
+    std::string bad = Temp("bad.vdl");
+    std::ofstream(bad) << "VRDL0101 but nothing else of a song";
+    CliRun r = Cli("info " + bad);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(bad + ": 読み込みエラーもしくはフォーマット不正"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+
+    CliRun missing = Cli("dump " + Temp("missing.mid"));
+    EXPECT_EQ(missing.code, 1);
+    CliRun noRcp = Cli("info " + Temp("missing.rcp"));
+    EXPECT_EQ(noRcp.code, 1);
+    EXPECT_NE(noRcp.err.find("RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です"), std::string::npos) << noRcp.err;
+}
+
+TEST(VardelCli, ConversionsRoundTrip)
+{
+    std::string mid = Temp("sample.mid");
+    std::string vdl = Temp("sample.vdl");
+    std::string mid2 = Temp("again.mid");
+    std::string esr = Temp("sample.esr");
+    ASSERT_EQ(Cli("convert " + Sample + " " + mid).code, 0);
+    ASSERT_EQ(Cli("convert " + mid + " " + vdl).code, 0);
+    ASSERT_EQ(Cli("convert " + vdl + " " + mid2).code, 0);
+    ASSERT_EQ(Cli("convert " + vdl + " " + esr).code, 0);
+    CliRun a = Cli("dump " + mid + " --json");
+    CliRun b = Cli("dump " + vdl + " --json");
+    CliRun c = Cli("dump " + mid2 + " --json");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_EQ(a.out, b.out) << "SMF -> VDL keeps every event";
+    ASSERT_EQ(c.code, 0);
+    EXPECT_NE(c.out.find("\"kind\":60,\"number\":0,\"time\":0,\"gate\":40,\"value\":100"), std::string::npos)
+        << "the exported file imports again with the sample's notes";
+    EXPECT_NE(a.out.find("\"kind\":60"), std::string::npos) << "the sample's notes are there";
+}
