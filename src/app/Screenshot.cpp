@@ -1,0 +1,92 @@
+#include "app/Screenshot.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/TMainFrame.h"
+#include "app/TVardelApplication.h"
+#include "app/UserInterface.h"
+#include "config/MemorySettingsStore.h"
+
+namespace {
+// Prints what a message box would show and answers it without waiting.
+class PrintingUserInterface : public UserInterface {
+public:
+    MessageAnswer Message(const std::string& text, const std::string& caption, MessageButtons buttons) override
+    {
+        std::fprintf(stderr, "vardel: [%s] %s\n", caption.c_str(), text.c_str());
+        switch (buttons) {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::Cancel;
+        }
+        return MessageAnswer::Ok;
+    }
+    std::string ChooseFile(ChooserKind, const std::string&, const std::string&) override { return std::string(); }
+    std::unique_ptr<ProgressWindow> BeginProgress(const std::string&, const std::string&) override
+    {
+        struct Silent : ProgressWindow {
+            void SetPercent(int) override {}
+            bool Cancelled() const override { return false; }
+        };
+        return std::make_unique<Silent>();
+    }
+};
+
+constexpr int settleMs = 400;
+
+bool Save(QWidget* window, const std::string& path)
+{
+    QPixmap picture = window->grab();
+    if (picture.save(QString::fromStdString(path)))
+        return true;
+    std::fprintf(stderr, "vardel: cannot write %s\n", path.c_str());
+    return false;
+}
+}
+
+int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::string>& arguments)
+{
+    MemorySettingsStore store;
+    for (const char* port : {"PORTA", "PORTB", "PORTC", "PORTD"})
+        store.WriteNumber(port, -2);
+    store.WriteNumber("inport", -1);
+    PrintingUserInterface ui;
+    TVardelApplication application(store, ui);
+    application.InitMainWindow();
+    TMainFrame* frame = application.MainWindow();
+    frame->resize(1000, 700);
+    frame->show();
+    application.InitInstance(arguments);
+    int result = 0;
+    QTimer::singleShot(settleMs, frame, [&] {
+        if (options.dialogCommand == 0) {
+            result = Save(frame, options.output) ? 0 : 1;
+            QApplication::quit();
+            return;
+        }
+        // The command runs its dialog modally; the picture is taken from inside that loop.
+        QTimer::singleShot(settleMs, frame, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) {
+                std::fprintf(stderr, "vardel: command %d opened no dialog\n", options.dialogCommand);
+                result = 1;
+            } else {
+                result = Save(dialog, options.output) ? 0 : 1;
+                if (auto* modal = qobject_cast<QDialog*>(dialog))
+                    modal->reject();
+            }
+            QTimer::singleShot(0, [] { QApplication::quit(); });
+        });
+        frame->ExecuteCommand(options.dialogCommand);
+    });
+    QApplication::exec();
+    application.DestroyMainWindow();
+    return result;
+}

@@ -1,0 +1,191 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FrameOwner.h"
+#include "config/Config.h"
+#include "config/ModuleManager.h"
+#include "config/PluginManager.h"
+#include "midi/InputRouting.h"
+#include "model/EditState.h"
+#include "model/UndoHistory.h"
+#include "model/VDLFile.h"
+
+class SettingsStore;
+class UserInterface;
+class TMainFrame;
+class TOpeningDialog;
+class QWidget;
+class MIDIOut;
+class MidiIn2;
+class Player;
+class AppMessageFilter;
+class QtMessageTarget;
+
+// The application object: owns the settings, the module tables, the one song,
+// the MIDI devices and the engine, and drives start-up, the file commands and
+// shut-down. It is the end of every command route (the application's command
+// table) and runs first on every Broadcast.
+class TVardelApplication : public FrameOwner {
+public:
+    // `store` takes the place of the per-user registry key; `ui` shows messages
+    // and file choosers. Both must outlive the application object.
+    TVardelApplication(SettingsStore& store, UserInterface& ui);
+    ~TVardelApplication() override;
+    TVardelApplication(const TVardelApplication&) = delete;
+    TVardelApplication& operator=(const TVardelApplication&) = delete;
+
+    // The objects reachable from everywhere for the whole run.
+    static TVardelApplication* Instance();
+    static ModuleManager* Modules();
+    static Config* Settings();
+    static PluginManager* Plugins();
+
+    // Start-up: InitMainWindow builds the main window (not yet shown), the
+    // platform shows it, InitInstance runs the opening steps and opens the song
+    // named by the arguments (exactly one argument is opened).
+    void InitMainWindow();
+    // False when start-up cannot go on (a plug-in library that does not load).
+    bool InitInstance(const std::vector<std::string>& arguments);
+    TMainFrame* MainWindow() const { return mainFrame.get(); }
+    TOpeningDialog* OpeningDialog() const { return openingDialog; }
+    // Destroys the main window ("MainFrame" is written on the way).
+    void DestroyMainWindow();
+
+    // MIDI devices; messages go through `messages` (the window they belong to).
+    void OpenMidiIn(UserInterface& messages);
+    void OpenMidiOut(UserInterface& messages);
+    void ReloadModules();
+    void ReinitMidiPorts();
+    void ReleaseMidiPorts();
+    MIDIOut* MidiOutput() const { return midiOut.get(); }
+    Player* Engine() const { return player.get(); }
+    MidiIn2* MidiInput() const { return midiIn.get(); }
+    InputRouting& Input() { return inputRouting; }
+    // The main window as the target of the engine's and the input's messages.
+    MessageTarget* MainWindowTarget() const;
+
+    // Views opened by the View menu and at start-up are created by their own
+    // modules; a command without a registered view is disabled.
+    using ViewFactory = std::function<QWidget*(int track)>;
+    void RegisterView(int command, const QString& title, ViewFactory factory);
+    // Opens the view of the command (track for track windows); null when none is registered.
+    QWidget* OpenView(int command, int track = 1);
+
+    // The caption rule applied to the main window.
+    void UpdateTitle();
+    std::string TitleText() const;
+
+    // The application-wide keys, looked at before any window gets them: F9 toggles
+    // playback, Shift+F11 rewinds and resets, F12 held plays four times as fast,
+    // Ctrl+A posts "select all" to the window the key was meant for. The key is
+    // then dispatched as usual. Modifiers: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
+    enum class AppKey { Other, F9, F11, F12, A };
+    void ProcessAppKey(AppKey key, int modifiers, bool down, QWidget* target);
+
+    // Note preview of the piano roll: a note-on with velocity 110 on the
+    // track's current port and channel; off ends it.
+    void PreviewNoteOn(int track, int note);
+    void PreviewNoteOff();
+
+    // The handler every Broadcast runs first.
+    void HandleNotification(int code, int a, int b);
+
+    // Command table and the frame's needs.
+    bool HandlesCommand(int id) const override;
+    void DoCommand(int id) override;
+    void EnableCommand(int id, CommandEnabler& enabler) override;
+    bool IsPlaying() const override;
+    void PlayPosition(int& measure, int& tick) const override;
+    int Tempo() const override;
+    void OnPlayed(intptr_t track) override;
+    MessageTarget* InputWindow() const override { return inputRouting.InputWindow(); }
+    std::vector<std::string> HistoryEntries() const override;
+    bool CanClose() override;
+    void FilesDropped(const std::vector<std::string>& paths) override;
+    void IdleAction(int count) override;
+    bool ReadFrameRect(int32_t rect[4]) override;
+    void WriteFrameRect(const int32_t rect[4]) override;
+
+    // The window that receives forwarded MIDI input (null = none); false when
+    // another window holds the input.
+    bool SetInputWindow(MessageTarget* window) { return inputRouting.SetInputWindow(window); }
+    void SetThruTrack(int track);
+
+    // File commands. Those that replace the song ask first (CanClose) while it is modified.
+    void NewSong();
+    void OpenCommand();
+    // Reads a file into target by its extension (.VDL native, .RCP/.R36/.G18/.G36
+    // through the converter, anything else as a Standard MIDI File). When not
+    // adding it starts and, on failure, ends with a new song.
+    bool OpenFile(const std::string& path, VDLFile& target, bool adding);
+    void SaveSong();
+    void SaveSongAs();
+    void AddTracks();
+    void ImportSmf();
+    void ExportSmf();
+    void ExportWrd();
+    void OpenHistory(int entry);
+    void SongProperties();
+    void ConductorCommand();
+    void SaveSettings();
+
+    // The file chooser filters.
+    static const char* const OpenFilter;
+    static const char* const ImportFilter;
+    static const char* const ExportFilter;
+    static const char* const SaveFilter;
+    static const char* const WrdFilter;
+
+    // Members in the order of ownership.
+    Config settings;
+    ModuleManager moduleManager;
+    std::string filePath;  // path of the song file, UTF-8; empty for a new song
+    bool modified = false;
+    bool untitled = true;
+    VDLFile song;
+    // Note-entry memory of the editing views.
+    int lastStep = 0;
+    int lastGate = 0;
+    int lastVelocity = 100;
+    int thruTrack = -1;  // the echo-back track, set again whenever the ports change
+    EditState edit;      // the edit selection, the edit cursor and the clipboard
+    UndoHistory undo;
+
+    UserInterface& Ui() const { return ui; }
+    SettingsStore& Store() const { return store; }
+
+private:
+    bool RunOpeningSteps();
+    bool ImportBytes(const std::vector<uint8_t>& bytes, VDLFile& target);
+    void AfterLoad(const std::string& path);
+    void NewPlayer();
+    void TogglePlayback();
+    void LocateMeasure(int measure);
+    bool Playing() const;
+    bool AsksFirst();
+    struct View {
+        QString title;
+        ViewFactory factory;
+    };
+
+    SettingsStore& store;
+    UserInterface& ui;
+    std::unique_ptr<TMainFrame> mainFrame;
+    std::unique_ptr<QtMessageTarget> mainWindowTarget;
+    TOpeningDialog* openingDialog = nullptr;
+    InputRouting inputRouting;
+    // Destroyed in this order: the engine, the output, the input.
+    std::unique_ptr<MidiIn2> midiIn;
+    std::unique_ptr<MIDIOut> midiOut;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<AppMessageFilter> messageFilter;
+    std::unique_ptr<PluginManager> pluginManager;
+    int previewNote = -1;
+    int previewTrack = 0;
+    std::map<int, View> views;
+};

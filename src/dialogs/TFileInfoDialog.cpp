@@ -1,0 +1,59 @@
+#include "dialogs/TFileInfoDialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+
+const int TFileInfoDialog::Resolutions[6] = {24, 48, 96, 120, 240, 480};
+
+TFileInfoDialog::TFileInfoDialog(TData& data, QWidget* parent) : TPropertyPage(parent), data(data)
+{
+    auto* layout = new QFormLayout(this);
+    titleEdit = new QLineEdit(data.title, this);
+    titleEdit->setMaxLength(TextLimit);
+    copyrightEdit = new QLineEdit(data.copyright, this);
+    copyrightEdit->setMaxLength(TextLimit);
+    resolutionBox = new QComboBox(this);
+    resolutionBox->setEditable(true);
+    for (int resolution : Resolutions)
+        resolutionBox->addItem(QString::number(resolution));
+    int current = resolutionBox->findText(data.resolution);
+    if (current >= 0)
+        resolutionBox->setCurrentIndex(current);
+    else
+        resolutionBox->setEditText(data.resolution);
+    wrdTrackList = new QListWidget(this);
+    wrdTrackList->addItems(data.tracks);
+    if (data.wrdTrack >= 0 && data.wrdTrack < wrdTrackList->count())
+        wrdTrackList->setCurrentRow(data.wrdTrack);
+    layout->addRow(QStringLiteral("曲名"), titleEdit);
+    layout->addRow(QStringLiteral("著作権"), copyrightEdit);
+    layout->addRow(QStringLiteral("分解能"), resolutionBox);
+    layout->addRow(QStringLiteral("WRDトラック"), wrdTrackList);
+    // Only the three texts enable Apply, as the list choice alone does not.
+    connect(titleEdit, &QLineEdit::textEdited, this, [this] { Changed(); });
+    connect(copyrightEdit, &QLineEdit::textEdited, this, [this] { Changed(); });
+    connect(resolutionBox, &QComboBox::currentTextChanged, this, [this] { Changed(); });
+}
+
+int TFileInfoDialog::ParseNumber(const QString& text)
+{
+    QString trimmed = text.trimmed();
+    int end = 0;
+    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
+        ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit())
+        ++end;
+    bool ok = false;
+    long long value = trimmed.left(end).toLongLong(&ok);
+    return ok ? static_cast<int>(value) : 0;
+}
+
+void TFileInfoDialog::Store()
+{
+    data.title = titleEdit->text();
+    data.copyright = copyrightEdit->text();
+    data.resolution = resolutionBox->currentText();
+    data.wrdTrack = wrdTrackList->currentRow() >= 0 ? wrdTrackList->currentRow() : 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "dialogs/TPropertySheet.h"
+
+class QLineEdit;
+class QComboBox;
+class QListWidget;
+
+// The file information page: song title, copyright text, resolution and the
+// WRD track. Texts here are display text (decoded from the song's CP932).
+class TFileInfoDialog : public TPropertyPage {
+public:
+    struct TData {
+        QString title;
+        QString copyright;
+        QString resolution;    // the combo box text; stored as its decimal number
+        QStringList tracks;    // "#%d %s" per track in use
+        int wrdTrack = 0;      // index into tracks
+    };
+    static constexpr int TextLimit = 127;
+    static const int Resolutions[6];
+
+    TFileInfoDialog(TData& data, QWidget* parent = nullptr);
+    void Store() override;
+
+    // The decimal number at the start of the text; text that is not a number gives 0.
+    static int ParseNumber(const QString& text);
+
+    QLineEdit* TitleEdit() const { return titleEdit; }
+    QLineEdit* CopyrightEdit() const { return copyrightEdit; }
+    QComboBox* ResolutionBox() const { return resolutionBox; }
+    QListWidget* WrdTrackList() const { return wrdTrackList; }
+
+private:
+    TData& data;
+    QLineEdit* titleEdit;
+    QLineEdit* copyrightEdit;
+    QComboBox* resolutionBox;
+    QListWidget* wrdTrackList;
+};

@@ -1,0 +1,109 @@
+#include "dialogs/TMIDIOUTDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+// An entry the lists do not hold (a device unplugged since the setting was made)
+// selects nothing, and storing then keeps the setting.
+void SelectIndex(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+int StoredSetting(QComboBox* box, int offset, int old)
+{
+    return box->currentIndex() < 0 ? old : box->currentIndex() - offset;
+}
+
+int Decimal(const QLineEdit* edit)
+{
+    bool ok = false;
+    int value = edit->text().toInt(&ok);
+    return ok ? value : 0;
+}
+}
+
+TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* parent)
+    : TPropertyPage(parent), data(data), modules(devices.modules)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* outGroup = new QGroupBox(QStringLiteral("MIDI OUT"), this);
+    auto* outForm = new QFormLayout(outGroup);
+    static const char* const labels[4] = {"Port A", "Port B", "Port C", "Port D"};
+    for (int port = 0; port < 4; ++port) {
+        QComboBox* box = new QComboBox(outGroup);
+        box->addItem(QStringLiteral("(None)"));
+        box->addItem(QStringLiteral("Midi Mapper"));
+        box->addItems(devices.outputs);
+        SelectIndex(box, data.ports[port] + 2);
+        outForm->addRow(QString::fromLatin1(labels[port]), box);
+        portBoxes[port] = box;
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+    }
+    moduleBox = new QComboBox(outGroup);
+    int moduleIndex = -1;
+    for (const auto& [number, line] : modules) {
+        if (number == data.defaultModule)
+            moduleIndex = moduleBox->count();
+        moduleBox->addItem(line, number);
+    }
+    SelectIndex(moduleBox, moduleIndex);
+    outForm->addRow(QStringLiteral("Module"), moduleBox);
+    layout->addWidget(outGroup);
+
+    auto* inGroup = new QGroupBox(QStringLiteral("MIDI IN"), this);
+    auto* inForm = new QFormLayout(inGroup);
+    inputBox = new QComboBox(inGroup);
+    inputBox->addItem(QStringLiteral("(None)"));
+    inputBox->addItems(devices.inputs);
+    SelectIndex(inputBox, data.inport + 1);
+    inForm->addRow(QStringLiteral("Port"), inputBox);
+    channelBox = new QComboBox(inGroup);
+    for (int channel = 1; channel <= 16; ++channel)
+        channelBox->addItem(QString::number(channel));
+    SelectIndex(channelBox, data.inch);
+    inForm->addRow(QStringLiteral("Channel"), channelBox);
+    echoBack = new QCheckBox(QStringLiteral("Echo back"), inGroup);
+    echoBack->setChecked(data.inthru);
+    inForm->addRow(echoBack);
+    layout->addWidget(inGroup);
+
+    auto* metroGroup = new QGroupBox(QStringLiteral("メトロノーム"), this);
+    auto* metroForm = new QFormLayout(metroGroup);
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    metro1Edit = new QLineEdit(QString::asprintf("%d", data.metro1), metroGroup);
+    metro1Edit->setValidator(digits);
+    metro2Edit = new QLineEdit(QString::asprintf("%d", data.metro2), metroGroup);
+    metro2Edit->setValidator(digits);
+    metroForm->addRow(QStringLiteral("1拍目"), metro1Edit);
+    metroForm->addRow(QStringLiteral("その他"), metro2Edit);
+    layout->addWidget(metroGroup);
+    layout->addStretch();
+    for (QComboBox* box : {moduleBox, inputBox, channelBox})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+    connect(echoBack, &QCheckBox::toggled, this, [this] { Changed(); });
+    connect(metro1Edit, &QLineEdit::textEdited, this, [this] { Changed(); });
+    connect(metro2Edit, &QLineEdit::textEdited, this, [this] { Changed(); });
+}
+
+void TMIDIOUTDialog::Store()
+{
+    for (int port = 0; port < 4; ++port)
+        data.ports[port] = StoredSetting(portBoxes[port], 2, data.ports[port]);
+    data.inport = StoredSetting(inputBox, 1, data.inport);
+    data.inthru = echoBack->isChecked();
+    data.inch = StoredSetting(channelBox, 0, data.inch);
+    if (moduleBox->currentIndex() >= 0)
+        data.defaultModule = moduleBox->currentData().toInt();
+    // Reopened even when nothing changed, so OK always restarts the devices.
+    if (reopen)
+        reopen();
+    data.metro1 = Decimal(metro1Edit);
+    data.metro2 = Decimal(metro2Edit);
+}
