@@ -230,9 +230,9 @@ Event* EventList::Insert(std::unique_ptr<Event> event, const Position& position)
     if (!pendingHasOrdinary || time > pendingLatest)
         pendingLatest = time;
     pendingHasOrdinary = true;
-    pending.reserve(pending.size() + 1);
+    pending.push_back(nullptr); // may throw: the event is still owned by the caller's pointer
     Event* raw = event.release();
-    pending.push_back(raw);
+    pending.back() = raw;
     return raw;
 }
 

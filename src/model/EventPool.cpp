@@ -36,6 +36,7 @@ struct Slab {
     uint8_t* fresh; // first never-used block
     size_t live;
     bool listed;
+    bool idle; // emptied by Free and kept as the one spare slab
 };
 
 constexpr size_t FirstBlockOffset = (sizeof(Slab) + alignof(Event) - 1) / alignof(Event) * alignof(Event);
@@ -62,6 +63,8 @@ struct Pool {
     SpinLock mutex;
     Slab* withRoom = nullptr; // slabs that can hand out a block
     size_t slabCount = 0;
+    size_t emptySlabs = 0; // at most one empty slab is kept, so a list that shrinks and
+                           // grows across a slab boundary does not map and unmap each time
     size_t liveCount = 0;
 };
 
@@ -115,6 +118,7 @@ Slab* NewSlab()
     slab->fresh = reinterpret_cast<uint8_t*>(aligned) + FirstBlockOffset;
     slab->live = 0;
     slab->listed = false;
+    slab->idle = false;
     return slab;
 }
 
@@ -141,6 +145,10 @@ void* Allocate(size_t size)
         slab = NewSlab();
         ++pool.slabCount;
         Link(pool, slab);
+    }
+    if (slab->idle) {
+        slab->idle = false;
+        --pool.emptySlabs;
     }
     void* block;
     if (slab->freeList) {
@@ -177,12 +185,16 @@ void Free(void* pointer, size_t size) noexcept
     slab->freeList = block;
     --slab->live;
     --pool.liveCount;
-    if (slab->live == 0 && pool.slabCount > 1) {
-        if (slab->listed)
-            Unlink(pool, slab);
-        --pool.slabCount;
-        munmap(slab, SlabSize);
-        return;
+    if (slab->live == 0) {
+        if (pool.emptySlabs > 0) {
+            if (slab->listed)
+                Unlink(pool, slab);
+            --pool.slabCount;
+            munmap(slab, SlabSize);
+            return;
+        }
+        slab->idle = true;
+        ++pool.emptySlabs;
     }
     if (!slab->listed)
         Link(pool, slab);

@@ -41,7 +41,7 @@ public:
     uint16_t Resolution() const { return resolutionSource ? *resolutionSource : DefaultResolution; }
 
     int32_t Count() const { return static_cast<int32_t>(entries.size()); }
-    // Entry i (index not checked beyond an assertion).
+    // Entry i; the index must be in 0..Count()-1.
     const TimeSignature& operator[](int32_t index) const { return entries[static_cast<size_t>(index)]; }
     TimeSignature& operator[](int32_t index) { return entries[static_cast<size_t>(index)]; }
     const std::vector<TimeSignature>& Entries() const { return entries; }
