@@ -13,14 +13,9 @@ using Kind = RecordingOut::Kind;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-Event Note(int key, uint32_t time, uint16_t gate, uint16_t velocity = 100)
-{
-    return Event(static_cast<uint8_t>(key), 0, time, gate, velocity);
-}
-Event Control(int number, uint32_t time, uint16_t value, uint16_t gate = 0)
-{
-    return Event(EVENT_CC, static_cast<uint8_t>(number), time, gate, value);
-}
+using EngineTest::Control;
+using EngineTest::Note;
+
 Event Exclusive(uint32_t time, const Bytes& bytes, uint16_t gate = 0, uint16_t value = 0)
 {
     Event e(EVENT_EXCLUSIVE, 0, time, gate, value);
@@ -70,12 +65,7 @@ struct PlayerTest : ::testing::Test {
     // Replace a track's events; its EVENT_END goes to endTime.
     void SetEvents(int track, const std::vector<Event>& events, uint32_t endTime)
     {
-        EventList& list = song.Events(track);
-        list.Clear();
-        for (const Event& e : events)
-            list.Append(e);
-        list.Append(Event(EVENT_END, 0, endTime, 0, 0));
-        list.Normalize();
+        EngineTest::SetEvents(song, track, events, endTime);
     }
 
     void Attach()
@@ -84,13 +74,7 @@ struct PlayerTest : ::testing::Test {
         out.Clear();
         Drain(window);
     }
-    static std::vector<MessageQueue::Message> Drain(MessageQueue& queue)
-    {
-        std::vector<MessageQueue::Message> all;
-        while (auto m = queue.Take(0))
-            all.push_back(*m);
-        return all;
-    }
+    static std::vector<MessageQueue::Message> Drain(MessageQueue& queue) { return EngineTest::Drain(queue); }
     void Ticks(int n)
     {
         for (int i = 0; i < n; ++i)

@@ -6,6 +6,7 @@
 #include "midi/MIDIOutBase.h"
 #include "midi/Player.h"
 #include "midi/PlayerTimeSource.h"
+#include "model/VDLFile.h"
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -163,3 +164,32 @@ public:
     int stops = 0;
     Player* player = nullptr;
 };
+
+// Song building for the engine tests.
+namespace EngineTest {
+inline Event Note(int key, uint32_t time, uint16_t gate, uint16_t velocity = 100)
+{
+    return Event(static_cast<uint8_t>(key), 0, time, gate, velocity);
+}
+inline Event Control(int number, uint32_t time, uint16_t value, uint16_t gate = 0)
+{
+    return Event(EVENT_CC, static_cast<uint8_t>(number), time, gate, value);
+}
+// Replace a track's events; its EVENT_END goes to endTime.
+inline void SetEvents(VDLFile& song, int track, const std::vector<Event>& events, uint32_t endTime)
+{
+    EventList& list = song.Events(track);
+    list.Clear();
+    for (const Event& e : events)
+        list.Append(e);
+    list.Append(Event(EVENT_END, 0, endTime, 0, 0));
+    list.Normalize();
+}
+inline std::vector<MessageQueue::Message> Drain(MessageQueue& queue)
+{
+    std::vector<MessageQueue::Message> all;
+    while (auto m = queue.Take(0))
+        all.push_back(*m);
+    return all;
+}
+}
