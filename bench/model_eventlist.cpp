@@ -65,6 +65,31 @@ std::vector<uint32_t> InsertTimes()
     return times;
 }
 
+// Resets the peak resident size (VmHWM) of the process; false when the kernel refuses.
+bool ResetPeakResident()
+{
+    FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    const bool ok = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && ok;
+}
+
+size_t PeakResidentBytes()
+{
+    size_t kilobytes = 0;
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %zu kB", &kilobytes) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kilobytes * 1024;
+}
+
 size_t HeapBytes()
 {
     struct mallinfo2 info = mallinfo2();
@@ -205,11 +230,12 @@ BENCHMARK(BM_Peer_Vector10Byte_10kInserts_Into100k)->Unit(benchmark::kMillisecon
 void BM_EventList_BytesPerEvent(benchmark::State& state)
 {
     const int32_t n = static_cast<int32_t>(state.range(0));
-    double heapPerEvent = 0, residentPerEvent = 0;
+    double heapPerEvent = 0, residentPerEvent = 0, peakPerEvent = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const size_t heapBefore = HeapBytes() + EventPool::ReservedBytes();
         const size_t residentBefore = ResidentBytes();
+        const bool peakReset = ResetPeakResident();
         {
             EventList track(&Song(), nullptr);
             for (int32_t i = 0; i < n; ++i)
@@ -219,12 +245,17 @@ void BM_EventList_BytesPerEvent(benchmark::State& state)
             const size_t heapAfter = HeapBytes() + EventPool::ReservedBytes();
             const size_t residentAfter = ResidentBytes();
             heapPerEvent = static_cast<double>(heapAfter - heapBefore) / (n + 1);
+            // Peak while building (pointer array growth included), over the resident size before.
+            const size_t peak = PeakResidentBytes();
+            if (peakReset && peak > residentBefore)
+                peakPerEvent = static_cast<double>(peak - residentBefore) / (n + 1);
             residentPerEvent = residentAfter > residentBefore ? static_cast<double>(residentAfter - residentBefore) / (n + 1) : 0;
             benchmark::DoNotOptimize(track.Count());
         }
     }
     state.counters["heap_bytes_per_event"] = heapPerEvent;
     state.counters["rss_bytes_per_event"] = residentPerEvent;
+    state.counters["peak_rss_bytes_per_event"] = peakPerEvent;
 }
 BENCHMARK(BM_EventList_BytesPerEvent)->Arg(100000)->Arg(2000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -401,4 +401,51 @@ TEST_F(EventListTest, NormalizeStopsAtTheLastRepresentableMeasure)
     EXPECT_EQ(track.FirstIndexOfMeasure(65535), 0);
 }
 
+TEST_F(EventListTest, NormalizeAgreesWithTheConductor)
+{
+    // Time signature changes, a broken entry (0/0 counts as 4/4) and an
+    // unsorted list: the positions Normalize caches are always those
+    // TicksToPosition gives, and the walk ends.
+    struct Layout {
+        std::vector<TimeSignature> entries;
+    };
+    auto entry = [](uint16_t measure, uint8_t numerator, uint8_t denominator) {
+        TimeSignature e;
+        e.measure = measure;
+        e.numerator = numerator;
+        e.denominator = denominator;
+        return e;
+    };
+    const std::vector<Layout> layouts = {
+        {{entry(0, 4, 4), entry(2, 3, 4), entry(5, 7, 16)}},
+        {{entry(0, 0, 0), entry(1, 6, 8)}},
+        {{entry(3, 5, 4), entry(0, 2, 4), entry(3, 1, 4), entry(1, 9, 8)}},
+    };
+    for (const Layout& layout : layouts) {
+        song.conductor.Clear();
+        for (size_t i = 0; i < layout.entries.size(); ++i)
+            song.conductor.InsertAt(static_cast<int32_t>(i), layout.entries[i]);
+        EventList& track = Track();
+        track.Clear();
+        for (uint32_t t = 0; t < 30000; t += 97)
+            track.Append(Note(60, t));
+        track.Append(End(30000));
+        track.Normalize();
+        ExpectConsistent(track);
+        for (int32_t i = 0; i < track.Count(); ++i) {
+            const Event* e = track.Get(i);
+            ASSERT_EQ(song.conductor.PositionToTicks(e->GetPosition()), e->time);
+        }
+        // The measure index agrees with the cached positions.
+        for (int32_t m = 0; m < track.MeasureCount(); ++m) {
+            const int32_t first = track.FirstIndexOfMeasure(m);
+            ASSERT_GE(first, 0);
+            EXPECT_GE(track.Get(first)->measure, m);
+            if (first > 0) {
+                EXPECT_LT(track.Get(first - 1)->measure, m);
+            }
+        }
+    }
+}
+
 }
