@@ -1,0 +1,107 @@
+#include "midi/RecordingTake.h"
+#include "midi/InputRouting.h"
+#include "midi/MidiIn2.h"
+#include "midi/Player.h"
+#include "model/ListOperations.h"
+#include "model/UndoHistory.h"
+#include "model/VDLFile.h"
+#include <algorithm>
+#include <atomic>
+
+int32_t RecordingTake::EngineClock::Now() const
+{
+    // The timer thread advances `now` between its passes; the input thread only
+    // needs a recent value, read without tearing.
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(player.now)).load(std::memory_order_relaxed);
+}
+
+RecordingTake::RecordingTake(VDLFile& song, Player& player, MidiIn2& input, UndoHistory& undo, InputRouting* routing,
+                             MessageTarget* endNotify, Notify notify)
+    : song(song), player(player), input(input), undo(undo), routing(routing), endNotify(endNotify),
+      notify(std::move(notify)), clock(player)
+{
+}
+
+RecordingTake::~RecordingTake()
+{
+    if (running) Abandon();
+}
+
+void RecordingTake::SetRecordTrack(int32_t track)
+{
+    settings.track = track;
+    if (routing) routing->SetThruTrack(track);
+}
+
+void RecordingTake::SetTempoScale(uint32_t scale)
+{
+    tempoScale = std::clamp(scale, TempoScaleMin, TempoScaleMax);
+    player.tempoScale.store(tempoScale);
+}
+
+void RecordingTake::StopTake()
+{
+    player.recording = false;
+    player.recordTrack = -1;
+    player.endNotify = nullptr;
+    input.EndRecording();
+    running = false;
+}
+
+void RecordingTake::Abandon()
+{
+    player.Pause();
+    if (running) StopTake();
+    player.tempoScale.store(tempoScale);
+}
+
+void RecordingTake::StartPlayback(const Settings& take)
+{
+    if (take.hasStart) {
+        takeStart = take.start;
+        player.PlayAtHS(take.start.measure, take.start.tick);
+    } else {
+        takeStart = player.position;
+    }
+    if (take.hasEnd) player.PlayTo(take.end.measure, take.end.tick);
+    else player.Resume();
+}
+
+void RecordingTake::Begin(const Settings& take)
+{
+    SetRecordTrack(take.track);
+    Abandon();
+    settings = take;
+    input.Recorded().Clear();
+    player.recording = true;
+    player.recordTrack = take.replace ? take.track : -1;
+    player.endNotify = endNotify;
+    input.BeginRecording(&clock);
+    player.metronome = take.metronome;
+    running = true;
+    StartPlayback(take);
+}
+
+void RecordingTake::Play(const Settings& range)
+{
+    Abandon();
+    StartPlayback(range);
+}
+
+bool RecordingTake::Finish()
+{
+    if (!running || !input.Recording()) return false;
+    takeEnd = player.position;
+    StopTake();
+    const int32_t track = settings.track;
+    EventList& events = song.Events(track);
+    undo.ReadyUndo("EVENTLIST", events.Clone(), track, 0);
+    if (settings.replace) ErasePositionRange(events, takeStart, takeEnd);
+    // The input appends without normalizing; the merge needs the take's length.
+    input.Recorded().Normalize();
+    MergeClip(events, input.Recorded(), Position(0, 0));
+    events.Normalize();
+    if (notify) notify(4, track, -1);
+    undo.AddUndoBuffer();
+    return true;
+}
