@@ -38,6 +38,12 @@ function(vardel_test_suite name)
   if(NOT labels)
     set(labels core)
   endif()
+  # Device tests start private JACK servers: one test at a time, so servers and
+  # their clients never meet another test's.
+  set(extra)
+  if("device" IN_LIST labels)
+    set(extra RESOURCE_LOCK jack)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" TIMEOUT 300 ${extra})
 endfunction()
