@@ -12,6 +12,7 @@
 #include "dialogs/TConductorDialog.h"
 #include "dialogs/TFileInfoDialog.h"
 #include "dialogs/TPropertySheet.h"
+#include "dialogs/TTrackDialog.h"
 #include "formats/FileBytes.h"
 #include "formats/RCPCV.h"
 #include "formats/SMFOut.h"
@@ -347,4 +348,23 @@ void TVardelApplication::ConductorCommand()
     for (int track = 0; track < song.TrackCount(); ++track)
         song.Events(track).Normalize();
     Broadcast(Notification::Song, 0, 0);
+}
+
+void TVardelApplication::TrackProperties(int track)
+{
+    if (track < 0 || track >= VDLFile::SlotCount)
+        return;
+    TTrackDialog::TData data = TTrackDialog::TData::FromHeader(song.Track(track));
+    TPropertySheet sheet(QStringLiteral("Property of tracks"), mainFrame.get());
+    sheet.AddPage(new TTrackDialog(data, moduleManager), QString::asprintf("Track %d", track));
+    sheet.SetAppliedHandler([this, &data, track] {
+        data.ToHeader(song.Track(track));
+        Broadcast(Notification::TrackHeader, track, 0);
+    });
+    sheet.exec();
+}
+
+void TVardelApplication::SetCurrentPosition(const Position& position)
+{
+    edit.SetEditCursor(position, Playing());
 }

@@ -428,10 +428,10 @@ void TVardelApplication::DoCommand(int id)
                 devices.outputs << QString::fromStdString(name);
             for (const std::string& name : MidiDevices::InputNames(api))
                 devices.inputs << QString::fromStdString(name);
-            for (const auto& module : moduleManager.Modules())
-                devices.modules.emplace_back(module->number,
-                                             QString::asprintf("%d: ", module->number) +
-                                                 QString::fromStdString(TextCodec::Cp932ToUtf8(module->description)));
+            ModuleManager::ModuleList modules = moduleManager.FillModuleList(settings.DefaultModule);
+            for (size_t line = 0; line < modules.lines.size(); ++line)
+                devices.modules.emplace_back(moduleManager.Modules()[line]->number,
+                                             QString::fromStdString(TextCodec::Cp932ToUtf8(modules.lines[line])));
             auto* midiPage = new TMIDIOUTDialog(midi, devices);
             QtUserInterface overFrame(mainFrame.get());
             midiPage->SetReopenHandler([this, &midi, &devices, &overFrame] {

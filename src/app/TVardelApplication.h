@@ -131,6 +131,11 @@ public:
     void ExportWrd();
     void OpenHistory(int entry);
     void SongProperties();
+    // The track property sheet ("Property of tracks", page "Track %d") for one
+    // track, run modally; storing announces that this track's header changed.
+    void TrackProperties(int track);
+    // The current position (edit cursor); while the engine is stopped the views are told (1024).
+    void SetCurrentPosition(const Position& position);
     void ConductorCommand();
     void SaveSettings();
 
