@@ -165,7 +165,9 @@ private:
         }
         pos_ = after + nameLength;
         uint8_t a = ReadArgument();
-        bool second = SkipComma();
+        // A missing ',' is tolerated: _RPND has its second argument when a ','
+        // or anything but the ')' follows the first.
+        bool second = SkipComma() || (pos_ < text_.size() && text_[pos_] != ')');
         uint8_t b = 0xFF;
         if (f != Function::rpnd || second) b = ReadArgument();
         SkipBlanks();
