@@ -93,6 +93,14 @@ public:
 
     // The event at index, or null outside 0..count-1 (or for a slot emptied since the last Normalize).
     Event* Get(int32_t index) const;
+    // Get without taking the lock, for loops whose caller already holds the
+    // song's lock (the playback timer, painting, list operations).
+    Event* At(int32_t index) const
+    {
+        if (!pending.empty())
+            Flush();
+        return index >= 0 && index < count ? items[index] : nullptr;
+    }
     int32_t IndexOf(const Event* event) const;
     // Index of the first event at or after the start of measure m, or -1.
     int32_t FirstIndexOfMeasure(int32_t m) const;

@@ -92,3 +92,60 @@ TEST(SongLockStressTest, DetachedTakeFromAnotherThread)
 }
 
 }
+
+namespace {
+
+// The user interface edits the conductor under its lock while the playback
+// timer copies the entry in force under the same lock.
+TEST(SongLockStressTest, ConductorEditedWhilePlaybackCopiesEntries)
+{
+    VDLFile song;
+    song.NewSong();
+    std::atomic<bool> done{false};
+    std::atomic<int> faults{0};
+    std::thread player([&] {
+        while (!done.load(std::memory_order_acquire)) {
+            for (uint32_t m = 0; m < 40; m += 3) {
+                TimeSignature current;
+                {
+                    AutoLock lock(song.conductor);
+                    current = song.conductor.Find(m);
+                }
+                if (current.MeasureLength(480) == 0 || current.measure > m + 40)
+                    faults.fetch_add(1);
+            }
+        }
+    });
+    for (int round = 0; round < 3000; ++round) {
+        TimeSignature entry;
+        entry.measure = static_cast<uint16_t>(2 + round % 30);
+        entry.numerator = static_cast<uint8_t>(1 + round % 8);
+        song.conductor.Set(entry);
+        if (round % 4 == 0)
+            song.conductor.RemoveAt(song.conductor.Count() - 1);
+        {
+            AutoLock lock(song); // renormalize a track, as the conductor dialog's OK does
+            song.Events(3).Normalize();
+        }
+    }
+    done.store(true, std::memory_order_release);
+    player.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_GE(song.conductor.Count(), 1);
+}
+
+TEST(SongLockStressTest, UnlockedAccessUnderAHeldLock)
+{
+    VDLFile song;
+    song.NewSong();
+    AutoLock lock(song);
+    EventList& track = song.Events(2);
+    track.Insert(std::make_unique<Event>(60, 0, 0, 1, 1), Position(1, 0));
+    // At places pending inserts like Get does.
+    ASSERT_EQ(track.At(8)->kind, 60);
+    EXPECT_EQ(track.At(9)->kind, EVENT_END);
+    EXPECT_EQ(track.At(10), nullptr);
+    EXPECT_EQ(track.At(-1), nullptr);
+}
+
+}
