@@ -43,17 +43,28 @@ void ModuleManager::ResetToEmpty()
 
 void ModuleManager::LoadModules(const std::string& directory)
 {
-    modules_.clear();
-    problems_.clear();
+    // The new modules are built aside and replace the old ones in one step, so the
+    // old ones stay usable for as long as the load runs. Callers must still keep
+    // the playback thread out of the manager during that step (the song lock).
+    std::vector<std::unique_ptr<ModuleInformation>> loaded;
+    std::vector<std::string> problems;
     for (const std::string& name : files_->ListFiles(directory)) {
         if (!HasMtbExtension(name)) continue;
         std::string path = directory.empty() ? name : (directory.back() == '/' ? directory + name : directory + "/" + name);
-        LoadModuleTable(path);
+        LoadModuleTable(path, loaded, problems);
     }
-    if (modules_.empty()) ResetToEmpty();
+    if (loaded.empty()) loaded.push_back(std::make_unique<ModuleInformation>());
+    modules_ = std::move(loaded);
+    problems_ = std::move(problems);
 }
 
 void ModuleManager::LoadModuleTable(const std::string& path)
+{
+    LoadModuleTable(path, modules_, problems_);
+}
+
+void ModuleManager::LoadModuleTable(const std::string& path, std::vector<std::unique_ptr<ModuleInformation>>& modules,
+                                    std::vector<std::string>& problems)
 {
     TINI table(files_);
     if (!table.LoadFile(path)) return;
@@ -67,14 +78,14 @@ void ModuleManager::LoadModuleTable(const std::string& path)
         for (const std::string& file : SplitWhiteSpace(table.GetString(name, "instruments", nullptr)))
             LoadInstrumentList(*module, ResolveTextFileName(dir, file));
         for (const std::string& file : SplitWhiteSpace(table.GetString(name, "vcontrol", nullptr)))
-            LoadControlDefinitions(*module, ResolveTextFileName(dir, file));
+            LoadControlDefinitions(*module, ResolveTextFileName(dir, file), problems);
         module->description = table.GetString(name, "description", "");
         module->mapislsb = table.GetInt(name, "mapislsb", 0) != 0;
         loaded.push_back(std::move(module));
     });
     // This file's modules, in creation order, go in front of the earlier ones.
-    for (auto& module : modules_) loaded.push_back(std::move(module));
-    modules_ = std::move(loaded);
+    for (auto& module : modules) loaded.push_back(std::move(module));
+    modules = std::move(loaded);
 }
 
 void ModuleManager::LoadInstrumentList(ModuleInformation& module, const std::string& path)
@@ -83,10 +94,11 @@ void ModuleManager::LoadInstrumentList(ModuleInformation& module, const std::str
     if (text) ReadInstrumentList(module, *text);
 }
 
-void ModuleManager::LoadControlDefinitions(ModuleInformation& module, const std::string& path)
+void ModuleManager::LoadControlDefinitions(ModuleInformation& module, const std::string& path,
+                                           std::vector<std::string>& problems)
 {
     TINI file(files_);
-    if (file.LoadFile(path)) ApplyControlDefinitions(module, file, path, problems_);
+    if (file.LoadFile(path)) ApplyControlDefinitions(module, file, path, problems);
 }
 
 const ModuleInformation* ModuleManager::TryFindModule(int number, bool fallback) const noexcept

@@ -9,7 +9,8 @@ class FileSource;
 // The instrument modules loaded from the module tables (*.mtb) of one directory.
 // Lookups take the first module in list order; each loaded file's modules go in
 // front of those of earlier files, so a number defined twice resolves to the file
-// loaded last. Pointers into modules stay valid until the next LoadModules.
+// loaded last. Pointers into modules stay valid until the next LoadModules, which
+// must not run while another thread (playback) looks modules up.
 class ModuleManager {
 public:
     // Lines of a module list and the line to select (-1 = none).
@@ -46,8 +47,10 @@ public:
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
+    void LoadModuleTable(const std::string& path, std::vector<std::unique_ptr<ModuleInformation>>& modules,
+                         std::vector<std::string>& problems);
     void LoadInstrumentList(ModuleInformation& module, const std::string& path);
-    void LoadControlDefinitions(ModuleInformation& module, const std::string& path);
+    void LoadControlDefinitions(ModuleInformation& module, const std::string& path, std::vector<std::string>& problems);
     void ResetToEmpty();
 
     FileSource* files_;

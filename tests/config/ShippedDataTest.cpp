@@ -202,8 +202,9 @@ TEST_F(ShippedData, EveryInstrumentLineIsLoaded)
             EXPECT_LT(e.msb, 128);
             EXPECT_LT(e.program, 128);
             EXPECT_LT(e.note, 128);
-            if (e.kind == 'N')
+            if (e.kind == 'N') {
                 EXPECT_TRUE(drumSets.count({e.lsb, e.msb, e.program})) << "note of an unlisted drum set: " << e.name;
+            }
         }
         EXPECT_FALSE(module->ListBankMaps().empty());
         // The programs of bank map 0 are all named.
@@ -246,7 +247,9 @@ TEST_F(ShippedData, DefaultModuleDefinesEverythingTheSystemInserts)
     for (int n : SystemControls()) {
         const VirtualControl& c = gs.controls[static_cast<size_t>(n)];
         EXPECT_FALSE(c.name.empty()) << "control " << n << " has no name";
-        if (n >= 128 && n != 155) EXPECT_FALSE(c.data.empty()) << "control " << n << " sends nothing";
+        if (n >= 128 && n != 155) {
+            EXPECT_FALSE(c.data.empty()) << "control " << n << " sends nothing";
+        }
     }
     EXPECT_EQ(ExpandControl(gs.controls[160], 0, 0, 0), (Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
     EXPECT_EQ(ExpandControl(gs.controls[161], 0, 0, 0),
