@@ -282,8 +282,10 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
 {
     ++stats.passes;
     VDLTrack& track = song.Track(trackIndex);
-    EventList& list = track.events;
     ResetTrack(track);
+    // Events are collected in a list of no song, which takes no lock per
+    // append, and handed to the track in one exchange at the end.
+    EventList list;
 
     const bool conductorOn = kind == PassKind::Conductor;
     const bool channelsOn = kind == PassKind::Channel || kind == PassKind::Normal;
@@ -310,7 +312,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     // The measure walk only matters where conductor entries are made. It moves
     // by whole measures at a time up to the next conductor entry, so a huge
     // delta costs one step, not one per measure.
-    auto walkMeasures = [&]() {
+    auto walkMeasures = [&]() __attribute__((noinline)) {
         while (tickInMeasure >= measureLength && measure < TimeSignatureList::LastMeasure) {
             ++stats.measureSteps;
             uint64_t whole = tickInMeasure / measureLength;
@@ -328,9 +330,10 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     };
     auto advance = [&](uint32_t delta) {
         const uint32_t next = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{t} + delta, MaxTime));
-        if (conductorOn) {
+        if (conductorOn) [[unlikely]] {
             tickInMeasure += next - t;
-            walkMeasures();
+            if (tickInMeasure >= measureLength)
+                walkMeasures();
         }
         t = next;
     };
@@ -340,8 +343,10 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
         entry.measure = static_cast<uint16_t>(measure);
         return entry;
     };
+    uint64_t eventsCreated = 0;
+    uint64_t messages = 0;
     auto append = [&](std::unique_ptr<Event> event) {
-        ++stats.eventsCreated;
+        ++eventsCreated;
         return list.Append(std::move(event));
     };
 
@@ -355,9 +360,12 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
         damaged = !in.AtEnd();
 
     while (!damaged && !in.AtEnd()) {
-        if (CancelRequested())
+        if (cancelFlag && CancelRequested()) {
+            stats.messages += messages;
+            stats.eventsCreated += eventsCreated;
             return false;
-        ++stats.messages;
+        }
+        ++messages;
         uint8_t byte = 0;
         in.ReadByte(byte);
         uint8_t status = byte;
@@ -379,21 +387,16 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
         if (status < 0xF0) {
             const uint8_t type = status & 0xF0;
             const int channel = status & 0x0F;
-            const int dataBytes = (type == 0xC0 || type == 0xD0) ? 1 : 2;
-            uint8_t data[2] = {0, 0};
-            int have = 0;
-            if (firstPending)
-                data[have++] = byte;
-            while (have < dataBytes && in.ReadByte(data[have]))
-                ++have;
-            if (have < dataBytes) {
+            uint8_t first = byte;
+            uint8_t second = 0;
+            if ((!firstPending && !in.ReadByte(first)) || (type != 0xC0 && type != 0xD0 && !in.ReadByte(second))) {
                 damaged = true; // cut off by the end of the chunk
                 break;
             }
             // Data bytes are 7-bit; a stray high bit must not turn a note
             // number into another event kind.
-            const uint8_t n = data[0] & 0x7F;
-            const uint8_t v = data[1] & 0x7F;
+            const uint8_t n = first & 0x7F;
+            const uint8_t v = second & 0x7F;
             if (channelsOn && (kind != PassKind::Channel || channel == channelFilter)) {
                 currentChannel = channel;
                 if (!channelSeen) {
@@ -568,9 +571,13 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
 
     if (damaged)
         ++stats.damagedTracks;
+    ++eventsCreated; // the EVENT_END below
+    stats.messages += messages;
+    stats.eventsCreated += eventsCreated;
     sounding.ReleaseAll(t);
-    append(MakeEvent(EVENT_END, 0, t, 0, 0));
-    list.Normalize();
+    list.Append(MakeEvent(EVENT_END, 0, t, 0, 0));
+    track.events.Swap(list);
+    track.events.Normalize();
     if (exclusiveSeen && track.port == NoPortOrChannel) {
         track.port = 0;
         track.channel = 0;
