@@ -15,8 +15,7 @@
 #include "dialogs/TTrackDialog.h"
 #include "formats/FileBytes.h"
 #include "formats/RCPCV.h"
-#include "formats/SMFOut.h"
-#include "formats/SafeFileWriter.h"
+#include "formats/SMFExport.h"
 #include "formats/TImportSMF.h"
 #include "formats/VDLFileIO.h"
 #include "formats/WrdExport.h"
@@ -260,19 +259,8 @@ void TVardelApplication::ExportSmf()
     std::string path = ui.ChooseFile(ChooserKind::Save, "SMFのエキスポート", ExportFilter);
     if (path.empty())
         return;
-    SMFOut writer(song.TrackCount(), song.Resolution(), song.header.Title(), song.header.Copyright());
-    {
-        Player::Application services;
-        services.modules = &moduleManager;
-        services.settings = &settings;
-        Player renderer(services, &writer);
-        renderer.SetSong(&song);
-        renderer.Render();
-    }
-    std::span<const uint8_t> bytes = writer.Finish();
-    SafeFileWriter file(path);
     // The export is a file the user asked for: a failed write is said, not swallowed.
-    if (!file.Create() || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    if (!ExportSMFFile(song, path, &moduleManager))
         ui.Message(writeFailed, DefaultMessageCaption, MessageButtons::Ok);
 }
 

@@ -1,0 +1,295 @@
+#include "ApplicationFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/DataManDispatcher.h"
+#include "app/TMainFrame.h"
+#include "dialogs/TConductorDialog.h"
+#include "dialogs/TMIDIOUTDialog.h"
+#include "dialogs/TTrackDialog.h"
+#include "midi/Player.h"
+#include "resources/CommandIds.h"
+
+namespace {
+struct Tap : DataManDispatcher {
+    explicit Tap(const TVardelApplication* app = nullptr) : app(app) { Attach(); }
+    void Notify(int code, int a, int b) override
+    {
+        heard.push_back({code, a, b});
+        if (app)
+            modifiedWhenHeard.push_back(app->modified);
+    }
+    std::vector<std::array<int, 3>> Codes(int below = 0x10000) const
+    {
+        std::vector<std::array<int, 3>> codes;
+        for (const auto& n : heard) {
+            if (n[0] < below)
+                codes.push_back(n);
+        }
+        return codes;
+    }
+    const TVardelApplication* app;
+    std::vector<std::array<int, 3>> heard;
+    std::vector<bool> modifiedWhenHeard;
+};
+
+void Key(QWidget* receiver, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(type, key, modifiers);
+    QApplication::sendEvent(receiver, &event);
+}
+
+// A view that answers "select all".
+class SelectAllView : public QWidget, public CommandTarget {
+public:
+    bool HandlesCommand(int id) const override { return id == Cmd::SelectAll; }
+    void DoCommand(int id) override { done.push_back(id); }
+    std::vector<int> done;
+};
+}
+
+TEST_F(ApplicationTest, ContentNotificationsMarkTheSongModifiedBeforeTheViewsHear)
+{
+    Start();
+    Tap tap(app.get());
+    Broadcast(Notification::PlayPosition, 1, 0);
+    EXPECT_FALSE(app->modified);
+    for (int code : {1, 2, 3, 4}) {
+        app->modified = false;
+        tap.heard.clear();
+        tap.modifiedWhenHeard.clear();
+        Broadcast(code, -1, 0);
+        EXPECT_TRUE(app->modified) << code;
+        ASSERT_EQ(tap.modifiedWhenHeard.size(), 1u);
+        EXPECT_TRUE(tap.modifiedWhenHeard[0]) << code;
+    }
+    EXPECT_EQ(app->MainWindow()->windowTitle(), QStringLiteral("新規ファイル [Untitled] - Vardel <新規> <変更> "));
+}
+
+TEST_F(ApplicationTest, AContentChangeDropsAOneTrackSelectionOnce)
+{
+    Start();
+    ASSERT_TRUE(app->edit.SelectIndexRange(2, 0, 1));
+    Tap tap;
+    Broadcast(Notification::TrackEvents, 2, 0);
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{768, -1, 0}, {4, 2, 0}}));
+    EXPECT_FALSE(app->edit.Selection().active);
+    tap.heard.clear();
+    Broadcast(Notification::TrackEvents, 2, 0);
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{4, 2, 0}}));
+}
+
+TEST_F(ApplicationTest, CommandEnablingFollowsTheState)
+{
+    Start();
+    TMainFrame* frame = app->MainWindow();
+    EXPECT_FALSE(frame->QueryCommand(Cmd::Undo, frame).enabled);
+    EXPECT_FALSE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
+    EXPECT_TRUE(frame->QueryCommand(Cmd::PlayToggle, frame).enabled);
+    EXPECT_EQ(frame->QueryCommand(Cmd::PlayStop, frame).check, CommandEnabler::Check::Unchecked);
+    // The views of the View menu exist only once their modules register them.
+    EXPECT_FALSE(frame->QueryCommand(Cmd::ViewTrackWindow, frame).enabled);
+    EXPECT_FALSE(frame->QueryCommand(Cmd::ViewMonitor, frame).enabled);
+    // Edit and insert commands belong to the editing views.
+    EXPECT_FALSE(frame->QueryCommand(Cmd::Cut, frame).enabled);
+    EXPECT_FALSE(frame->QueryCommand(Cmd::InsertNote, frame).enabled);
+    // The commands with no action are still taken.
+    EXPECT_TRUE(frame->QueryCommand(Cmd::SetupNone2003, frame).enabled);
+    EXPECT_TRUE(frame->QueryCommand(Cmd::Help, frame).enabled == false);
+
+    ASSERT_TRUE(app->edit.SelectIndexRange(3, 0, 2));
+    EXPECT_TRUE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
+    app->edit.ClearSelection();
+    app->edit.SelectRange(-1, Position(1, 0), Position(2, 0));  // all tracks: no loop
+    EXPECT_FALSE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
+
+    app->RegisterView(Cmd::ViewMonitor, QStringLiteral("Monitor"), [](int) { return new QWidget; });
+    EXPECT_TRUE(frame->QueryCommand(Cmd::ViewMonitor, frame).enabled);
+    EXPECT_TRUE(frame->ExecuteCommand(Cmd::ViewMonitor, frame));
+    ASSERT_EQ(frame->Client()->subWindowList().size(), 1);
+    EXPECT_EQ(frame->Client()->subWindowList().front()->windowTitle(), QStringLiteral("Monitor"));
+    EXPECT_FALSE(frame->Client()->subWindowList().front()->windowIcon().isNull());
+}
+
+TEST_F(ApplicationTest, ConductorDialogMakesOneUndoStep)
+{
+    Start();
+    TMainFrame* frame = app->MainWindow();
+    // Cancel: nothing committed.
+    WhenDialogShows([](QDialog* dialog) { dialog->reject(); });
+    app->DoCommand(Cmd::Conductor);
+    EXPECT_FALSE(app->undo.CanUndo());
+    EXPECT_FALSE(app->modified);
+
+    WhenDialogShows([](QDialog* dialog) {
+        auto* conductor = dynamic_cast<TConductorDialog*>(dialog);
+        ASSERT_NE(conductor, nullptr);
+        conductor->SetEntryEditor([](QWidget*, TimeSignature& entry) {
+            entry.measure = 2;
+            entry.numerator = 3;
+            return true;
+        });
+        conductor->AddEntry();
+        dialog->accept();
+    });
+    Tap tap;
+    app->DoCommand(Cmd::Conductor);
+    ASSERT_EQ(app->song.conductor.Count(), 3);
+    EXPECT_EQ(app->song.conductor.MeasureLength(2), 1440u);
+    EXPECT_EQ(tap.Codes(256).back(), (std::array<int, 3>{1, 0, 0}));
+    EXPECT_TRUE(app->modified);
+    EXPECT_TRUE(frame->QueryCommand(Cmd::Undo, frame).enabled);
+
+    EXPECT_TRUE(frame->ExecuteCommand(Cmd::Undo, frame));
+    EXPECT_EQ(app->song.conductor.Count(), 2);
+    EXPECT_FALSE(frame->QueryCommand(Cmd::Undo, frame).enabled);
+    // A new song empties the history.
+    WhenDialogShows([](QDialog* dialog) { dialog->accept(); });
+    app->DoCommand(Cmd::Conductor);
+    EXPECT_TRUE(app->undo.CanUndo());
+    ui.answers = {MessageAnswer::No};
+    app->DoCommand(Cmd::FileNew);
+    EXPECT_FALSE(app->undo.CanUndo());
+}
+
+TEST_F(ApplicationTest, ApplicationKeys)
+{
+    Start();
+    TMainFrame* frame = app->MainWindow();
+    Player* player = app->Engine();
+    ASSERT_NE(player, nullptr);
+    QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+
+    Key(receiver, QEvent::KeyPress, Qt::Key_F9);
+    EXPECT_TRUE(player->timerRunning.load());
+    Key(receiver, QEvent::KeyPress, Qt::Key_F12);
+    EXPECT_EQ(player->speed.load(), 4u);
+    Key(receiver, QEvent::KeyRelease, Qt::Key_F12);
+    EXPECT_EQ(player->speed.load(), 1u);
+    Key(receiver, QEvent::KeyPress, Qt::Key_F12, Qt::ShiftModifier);  // only without modifiers
+    EXPECT_EQ(player->speed.load(), 1u);
+    Key(receiver, QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier);  // not the toggle
+    EXPECT_TRUE(player->timerRunning.load());
+    Key(receiver, QEvent::KeyPress, Qt::Key_F9);
+    EXPECT_FALSE(player->timerRunning.load());
+
+    player->PlayAtHS(3, 0);
+    Key(receiver, QEvent::KeyPress, Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_FALSE(player->playing.load());
+    EXPECT_EQ(player->position, Position(0, 0));
+}
+
+TEST_F(ApplicationTest, CtrlAPostsSelectAllToTheFocusedWindow)
+{
+    Start();
+    TMainFrame* frame = app->MainWindow();
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    auto* view = new SelectAllView;
+    view->setFocusPolicy(Qt::StrongFocus);
+    frame->AddChild(view, QStringLiteral("View"));
+    view->setFocus();
+    ProcessFor(20);
+    QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+    Key(receiver, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(view->done.empty());  // posted, not sent
+    ProcessFor(20);
+    if (receiver != view)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    EXPECT_EQ(view->done, std::vector<int>{Cmd::SelectAll});
+}
+
+TEST_F(ApplicationTest, PlayProgressReachesTheViews)
+{
+    Start();
+    Player* player = app->Engine();
+    Tap tap;
+    player->trackStates[3].next = 5;
+    app->OnPlayed(3);
+    app->OnPlayed(-1);
+    player->trackStates[4].next = 0;
+    app->OnPlayed(4);
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{256, 3, 4}, {256, -1, 0}, {256, 4, 0}}));
+
+    // Idle while stopped: every changed track, then the position.
+    tap.heard.clear();
+    player->trackStates[7].changed = true;
+    player->trackStates[7].next = 2;
+    player->PlayAtHS(2, 0);
+    app->IdleAction(0);
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{256, 7, 1}, {512, 2, 0}}));
+    EXPECT_FALSE(player->trackStates[7].changed.load());
+    tap.heard.clear();
+    app->IdleAction(1);
+    EXPECT_TRUE(tap.heard.empty());
+
+    // While playing, the play position is followed with 1280.
+    player->Resume();
+    Broadcast(Notification::PlayPosition, 1, 10);
+    player->Pause();
+    ASSERT_GE(tap.heard.size(), 2u);
+    EXPECT_EQ(tap.heard[0], (std::array<int, 3>{1280, 1, 10}));
+    EXPECT_EQ(tap.heard[1], (std::array<int, 3>{512, 1, 10}));
+}
+
+TEST_F(ApplicationTest, TrackHeaderChangeStopsAndRewinds)
+{
+    Start();
+    Player* player = app->Engine();
+    player->PlayAtHS(2, 0);
+    player->Resume();
+    ASSERT_TRUE(player->playing.load());
+    WhenDialogShows([](QDialog* sheet) {
+        auto* page = FindChild<TTrackDialog>(sheet);
+        ASSERT_NE(page, nullptr);
+        page->ChannelBox()->setCurrentIndex(5);
+        sheet->accept();
+    });
+    app->TrackProperties(2);
+    EXPECT_EQ(app->song.Track(2).channel, 4);
+    EXPECT_FALSE(player->playing.load());
+    EXPECT_EQ(player->position, Position(0, 0));
+    EXPECT_TRUE(app->modified);
+}
+
+TEST_F(ApplicationTest, SetupWritesTheSettingsHoweverItCloses)
+{
+    Start();
+    store.Erase("PORTA");
+    WhenDialogShows([](QDialog* sheet) { sheet->reject(); });
+    app->DoCommand(Cmd::Setup);
+    EXPECT_TRUE(store.Contains("PORTA"));
+    EXPECT_EQ(app->settings.PORTB, -2);
+
+    WhenDialogShows([](QDialog* sheet) {
+        auto* page = FindChild<TMIDIOUTDialog>(sheet);
+        ASSERT_NE(page, nullptr);
+        page->Metronome1()->setText(QStringLiteral("40"));
+        page->EchoBack()->setChecked(false);
+        sheet->accept();
+    });
+    app->DoCommand(Cmd::Setup);
+    EXPECT_EQ(app->settings.metro1, 40);
+    EXPECT_FALSE(app->settings.inthru);
+    EXPECT_EQ(store.ReadNumber("metro1"), 40);
+    EXPECT_EQ(store.ReadNumber("inthru"), 0);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_NE(app->Engine(), nullptr);
+    EXPECT_EQ(app->Engine()->Song(), &app->song);
+}
+
+TEST_F(ApplicationTest, ExitQuitsWithoutAskingOrWriting)
+{
+    Start();
+    Broadcast(Notification::TrackEvents, 1, 0);
+    store.Erase("PORTA");
+    app->DoCommand(Cmd::Exit);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(store.Contains("PORTA"));
+    EXPECT_TRUE(app->modified);
+}
