@@ -17,6 +17,11 @@ protected:
         options.clientName = UniqueClientName("vardel out");
         return options;
     }
+    // Active sensing as the probe: one byte nothing else sends.
+    static bool Connected(MIDIOut& out, int port, JackMidiReceiver& receiver)
+    {
+        return receiver.WaitUntilConnected([&] { out.ShortMsg(-1, port, 0xFE); });
+    }
 };
 
 TEST_F(JackOutputTest, ChannelMessagesAndExclusiveArriveIntactAndInOrder)
@@ -28,6 +33,7 @@ TEST_F(JackOutputTest, ChannelMessagesAndExclusiveArriveIntactAndInOrder)
     ASSERT_FALSE(out.OpenFailed()) << out.FailureDetails().front();
     ASSERT_TRUE(out.IsOpen(0));
     EXPECT_EQ(out.DeviceName(0), receiver.DeviceName());
+    ASSERT_TRUE(Connected(out, 0, receiver));
 
     Bytes sysex(300);
     sysex.front() = 0xF0;
@@ -68,12 +74,14 @@ TEST_F(JackOutputTest, PortIsReopenedByItsStoredNameWhenTheNumberMoved)
     // The stored number points at `first`, the stored name at `second`: the name wins.
     MIDIOut out(Options({{firstIndex, second.DeviceName()}}));
     ASSERT_TRUE(out.IsOpen(0));
+    ASSERT_TRUE(Connected(out, 0, second));
     out.ShortMsg(1, 0, 0x90 | (64 << 8) | (90 << 16));
     EXPECT_EQ(second.WaitFor(1), (std::vector<Bytes>{{0x90, 64, 90}}));
     EXPECT_TRUE(first.Settle().empty());
 
     // A name that is gone falls back to the number.
     MIDIOut byNumber(Options({{firstIndex, "gone:in"}}));
+    ASSERT_TRUE(Connected(byNumber, 0, first));
     byNumber.ShortMsg(1, 0, 0xC0 | (7 << 8));
     EXPECT_EQ(first.WaitFor(1), (std::vector<Bytes>{{0xC0, 7}}));
 }
@@ -99,6 +107,7 @@ TEST_F(JackOutputTest, AFailingPortIsReportedAndTheOthersPlay)
     EXPECT_TRUE(out.OpenFailed());
     EXPECT_EQ(out.FailureDetails().size(), 2u);
     EXPECT_FALSE(out.IsOpen(1));
+    ASSERT_TRUE(Connected(out, 0, receiver));
     out.ShortMsg(1, 1, 0x90 | (60 << 8) | (100 << 16));  // silent
     out.ShortMsg(1, 0, 0x90 | (62 << 8) | (100 << 16));
     EXPECT_EQ(receiver.WaitFor(1), (std::vector<Bytes>{{0x90, 62, 100}}));

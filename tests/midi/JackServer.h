@@ -31,7 +31,10 @@ public:
         // slips on loaded machines and messages can be lost.
         bool realtime = true;
         int sampleRate = 48000;
-        int period = 256;
+        // A JACK MIDI port carries at most period x 4 bytes per cycle (events
+        // with their headers); more is dropped. 1024 frames give 4 KiB every
+        // 21 ms, room for the tests' exclusive messages.
+        int period = 1024;
         int startTimeoutMs = 15000;
     };
 
@@ -43,6 +46,13 @@ public:
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
         logPath = "/tmp/" + name + ".log";
         Start(options);
+        if (!running && options.realtime) {
+            // Where realtime scheduling is not allowed (some CI containers),
+            // the server may refuse to start with -R: run without it.
+            Options plain = options;
+            plain.realtime = false;
+            Start(plain);
+        }
     }
     ~JackServer() { Stop(); }
     JackServer(const JackServer&) = delete;
@@ -102,6 +112,7 @@ public:
 private:
     void Start(const Options& options)
     {
+        error.clear();
         ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         const std::string rate = std::to_string(options.sampleRate);
@@ -167,6 +178,20 @@ inline int FindJackPort(const std::vector<std::string>& names, const std::string
             return static_cast<int>(i);
     }
     return -1;
+}
+
+// A new JACK connection takes effect a process cycle or more after it is
+// made, and what is sent before is lost. Sends a probe until one arrives.
+template <class Send, class Arrived>
+bool WaitUntilConnected(Send sendProbe, Arrived arrived, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        sendProbe();
+        if (arrived(100))
+            return true;
+    }
+    return false;
 }
 
 inline std::vector<std::string> JackPortNames(bool destinations)
@@ -236,6 +261,16 @@ public:
     {
         std::lock_guard<std::mutex> guard(mutex);
         messages.clear();
+    }
+    // Waits until `send` (which sends one message to this receiver) gets
+    // through, then forgets the probes.
+    template <class Send>
+    bool WaitUntilConnected(Send send)
+    {
+        const bool connected = ::WaitUntilConnected(send, [this](int ms) { return !WaitFor(1, ms).empty(); });
+        Settle(100);
+        Clear();
+        return connected;
     }
 
 private:

@@ -71,6 +71,32 @@ protected:
         ASSERT_TRUE(input->Started());
         ASSERT_TRUE(reports.texts.empty());
         EXPECT_EQ(input->DeviceName(), sender->DeviceName());
+        // Until the connection is live, a note-off that records nothing as the probe.
+        const int32_t filter = input->ChannelFilter();
+        input->SetChannelFilter(-1);
+        const uint32_t probe = 0x8Fu | (126u << 8);
+        ASSERT_TRUE(WaitUntilConnected([&] { sender->Send({0x8F, 126, 0}); },
+                                       [&](int ms) {
+                                           auto message = window.Take(ms);
+                                           return message && static_cast<uint32_t>(message->lParam) == probe;
+                                       }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (window.Take(0)) {
+        }
+        input->SetChannelFilter(filter);
+    }
+    // An output on `receiver`, connected.
+    std::unique_ptr<MIDIOut> OutputTo(JackMidiReceiver& receiver, int port)
+    {
+        MidiOutOptions options;
+        options.api = "jack";
+        options.clientName = UniqueClientName("vardel out");
+        options.ports.assign(4, MidiDeviceChoice{-2, ""});
+        options.ports[port] = {receiver.DeviceIndex(), receiver.DeviceName()};
+        auto output = std::make_unique<MIDIOut>(options);
+        EXPECT_TRUE(output->IsOpen(port));
+        EXPECT_TRUE(receiver.WaitUntilConnected([&] { output->ShortMsg(-1, port, 0xFE); }));
+        return output;
     }
     // The short messages posted to the window, until `count` arrived or time ran out.
     std::vector<uint32_t> Posted(size_t count, int timeoutMs = 5000)
@@ -128,12 +154,8 @@ TEST_F(MidiInTest, EchoGoesToTheRecordTracksPortAndChannel)
 {
     OpenInput(0);
     JackMidiReceiver receiver;
-    MidiOutOptions outOptions;
-    outOptions.api = "jack";
-    outOptions.clientName = UniqueClientName("vardel out");
-    outOptions.ports = {{-2, ""}, {receiver.DeviceIndex(), receiver.DeviceName()}, {-2, ""}, {-2, ""}};
-    MIDIOut output(outOptions);
-    ASSERT_TRUE(output.IsOpen(1));
+    auto outputOnB = OutputTo(receiver, 1);
+    MIDIOut& output = *outputOnB;
 
     VDLFile song;
     song.Track(5).port = 1;     // B
@@ -231,13 +253,8 @@ TEST_F(MidiInTest, ExclusiveInputArrivesIn256ByteBuffersAndEchoesWhole)
 {
     OpenInput(0);
     JackMidiReceiver receiver;
-    MidiOutOptions outOptions;
-    outOptions.api = "jack";
-    outOptions.clientName = UniqueClientName("vardel out");
-    outOptions.ports = {{receiver.DeviceIndex(), receiver.DeviceName()}};
-    MIDIOut output(outOptions);
-    ASSERT_TRUE(output.IsOpen(0));
-    input->SetEcho(&output, 0, -1);
+    auto output = OutputTo(receiver, 0);
+    input->SetEcho(output.get(), 0, -1);
 
     Bytes sysex(300);
     sysex.front() = 0xF0;
@@ -270,15 +287,16 @@ TEST_F(MidiInTest, BuffersAreRecycledSoLongExclusiveStreamsAreNotLost)
 {
     OpenInput(0);
     input->BeginRecording(nullptr);
-    // 2400 buffers' worth: more than the pool holds, so buffers must come back.
-    constexpr int messages = 1200;
+    // 1200 buffers' worth: more than the pool holds, so buffers must come back.
+    // Paced to about five messages per JACK cycle, which the port carries.
+    constexpr int messages = 600;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < messages; ++i) {
         Bytes sysex(300, static_cast<unsigned char>(i & 0x7F));
         sysex.front() = 0xF0;
         sysex.back() = 0xF7;
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(4 * i));
         sender->Send(sysex);
-        if (i % 50 == 49)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     Flush();
     input->EndRecording();
@@ -298,14 +316,14 @@ TEST_F(MidiInTest, InputClosesCleanlyWhileMessagesFlow)
         input->BeginRecording(nullptr);
         std::atomic<bool> stop{false};
         std::thread player([&] {
-            Bytes sysex(600, 0x55);
+            Bytes sysex(300, 0x55);
             sysex.front() = 0xF0;
             sysex.back() = 0xF7;
             for (int i = 0; !stop; ++i) {
                 sender->Send({0x90, static_cast<unsigned char>(i & 0x7F), 100});
-                if (i % 10 == 0)
+                if (i % 20 == 0)
                     sender->Send(sysex);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
