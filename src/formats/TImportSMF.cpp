@@ -195,10 +195,12 @@ bool TImportSMF::Import(std::span<const uint8_t> bytes)
     if (division == 0 || (division & 0x8000))
         return false;
 
-    AutoLock songLock(song);
-    song.header.resolution = division;
-    song.header.trackCount = static_cast<uint16_t>(std::min<int>(trackChunks + 1, MaxTracks));
+    // The song lock is held for one step at a time (the header, one pass),
+    // never across a progress report: the front end's window runs there.
     {
+        AutoLock songLock(song);
+        song.header.resolution = division;
+        song.header.trackCount = static_cast<uint16_t>(std::min<int>(trackChunks + 1, MaxTracks));
         AutoLock conductorLock(song.conductor);
         song.conductor.Clear();
         TimeSignature setup;
@@ -232,6 +234,7 @@ bool TImportSMF::Import(std::span<const uint8_t> bytes)
                 if (!RunPass(dataBegin, dataEnd, kind, pass - 2, pass))
                     return false;
             }
+            AutoLock songLock(song);
             VDLTrack& rhythm = song.Track(11);
             rhythm.mode = TRACK_RHYTHM;
             rhythm.drumBankMsb = 127;
@@ -247,6 +250,7 @@ bool TImportSMF::Import(std::span<const uint8_t> bytes)
             const int trackIndex = chunkIndex + 1;
             if (!RunPass(dataBegin, dataEnd, PassKind::Normal, -1, trackIndex))
                 return false;
+            AutoLock songLock(song);
             VDLTrack& track = song.Track(trackIndex);
             if (track.channel == 9) {
                 track.mode = TRACK_RHYTHM;
@@ -261,6 +265,7 @@ bool TImportSMF::Import(std::span<const uint8_t> bytes)
     // A file without a single track chunk holds no song.
     if (filled == 0)
         return false;
+    AutoLock songLock(song);
     song.header.trackCount = static_cast<uint16_t>(filled);
     Report(99);
     return true;
@@ -281,6 +286,7 @@ void TImportSMF::ResetTrack(VDLTrack& track)
 bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind, int channelFilter, int trackIndex)
 {
     ++stats.passes;
+    AutoLock songLock(song);
     VDLTrack& track = song.Track(trackIndex);
     ResetTrack(track);
     // Events are collected in a list of no song, which takes no lock per

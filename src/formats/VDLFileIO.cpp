@@ -182,8 +182,8 @@ public:
             }
             VDLTrack& slot = song.Track(i);
             static_cast<VDLTrackHeader&>(slot) = track.header;
-            EventList& list = slot.events;
-            list.Clear();
+            // Collected in a list of no song (no lock per event), then exchanged.
+            EventList list;
             list.Reserve(track.events + 1);
             size_t at = track.first;
             uint32_t lastTime = 0;
@@ -206,6 +206,7 @@ public:
             // A record that ends without its EVENT_END ends at its last event.
             if (!ended)
                 list.Append(std::make_unique<Event>(EVENT_END, 0, lastTime, 0, 0));
+            slot.events.Swap(list);
         }
         for (int32_t i = 0; i < VDLFile::SlotCount; ++i) {
             if (tracks[static_cast<size_t>(i)].present)
