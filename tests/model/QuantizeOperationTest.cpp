@@ -8,6 +8,25 @@
 
 namespace {
 
+// The ordered insert as a plain scan from index 0: the event goes in front of
+// the first later event; when the scan reaches the EVENT_END first, the
+// EVENT_END takes the new time and the event goes in front of it.
+Event* InsertByScan(EventList& list, std::unique_ptr<Event> event, const Position& position)
+{
+    event->time = list.Song()->conductor.PositionToTime(position);
+    int32_t index = 0;
+    for (; index < list.Count(); ++index) {
+        Event* at = list.Get(index);
+        if (at->kind == EVENT_END && index == list.Count() - 1) {
+            at->time = event->time;
+            break;
+        }
+        if (at->time > event->time)
+            break;
+    }
+    return list.PlaceAt(std::move(event), index);
+}
+
 // The quantize steps one by one: take the selected notes and rests out into a
 // temporary list of the same song, then put a copy of each back with the
 // ordered insert at its quantized position.
@@ -26,7 +45,7 @@ void ReferenceQuantize(EventList& list, const SelectionMask* mask, int32_t grid,
         const Event* event = temporary.Get(i);
         const uint32_t oldTime = event->time;
         const Position target = conductor.QuantizePosition(event->GetPosition(), grid, strength);
-        Event* placed = list.Insert(event->Copy(), target);
+        Event* placed = InsertByScan(list, event->Copy(), target);
         if (adjustGate) {
             const Position oldEnd = conductor.TicksToPosition(static_cast<int64_t>(oldTime) + event->gate);
             const int64_t newEnd = conductor.PositionToTicks(conductor.QuantizePosition(oldEnd, grid, strength));
