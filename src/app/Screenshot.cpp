@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/TMainFrame.h"
+#include "app/TOpeningDialog.h"
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
 #include "config/MemorySettingsStore.h"
+#include "dialogs/TTimeSignatureDialog.h"
+#include "resources/CommandIds.h"
 
 namespace {
 // Prints what a message box would show and answers it without waiting.
@@ -66,16 +71,31 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
     application.InitInstance(arguments);
     int result = 0;
     QTimer::singleShot(settleMs, frame, [&] {
-        if (options.dialogCommand == 0) {
-            result = Save(frame, options.output) ? 0 : 1;
+        if (options.dialog.rfind("menu", 0) == 0) {
+            // "menuN": popup N of the menu bar, opened under its title.
+            QMenu* menu = frame->Popup(std::atoi(options.dialog.c_str() + 4));
+            frame->UpdateMenu(menu);
+            menu->popup(frame->mapToGlobal(QPoint(0, 0)));
+            QTimer::singleShot(settleMs, frame, [&, menu] {
+                result = Save(menu, options.output) ? 0 : 1;
+                menu->close();
+                QApplication::quit();
+            });
+            return;
+        }
+        if (options.dialog.empty() || options.dialog == "opening") {
+            QWidget* window = frame;
+            if (!options.dialog.empty())
+                window = application.OpeningDialog();
+            result = window && Save(window, options.output) ? 0 : 1;
             QApplication::quit();
             return;
         }
-        // The command runs its dialog modally; the picture is taken from inside that loop.
+        // The dialog runs modally; the picture is taken from inside its loop.
         QTimer::singleShot(settleMs, frame, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog) {
-                std::fprintf(stderr, "vardel: command %d opened no dialog\n", options.dialogCommand);
+                std::fprintf(stderr, "vardel: %s opened no dialog\n", options.dialog.c_str());
                 result = 1;
             } else {
                 result = Save(dialog, options.output) ? 0 : 1;
@@ -84,7 +104,15 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
             }
             QTimer::singleShot(0, [] { QApplication::quit(); });
         });
-        frame->ExecuteCommand(options.dialogCommand);
+        int command = std::atoi(options.dialog.c_str());
+        if (options.dialog == "entry") {
+            TimeSignature entry;
+            TTimeSignatureDialog(entry, frame).exec();
+        } else if (command == Cmd::TrackProperties) {
+            application.TrackProperties(1);
+        } else {
+            frame->ExecuteCommand(command);
+        }
     });
     QApplication::exec();
     application.DestroyMainWindow();

@@ -2,13 +2,16 @@
 #include <string>
 #include <vector>
 
-// `vardel --screenshot OUT.png [--dialog COMMAND] [SONG]`: starts the program
+// `vardel --screenshot OUT.png [--dialog WHAT] [SONG]`: starts the program
 // on a settings store in memory (no MIDI devices, the user's settings are not
 // touched), opens the song, lets the layout settle, saves a picture of the main
-// window (or of the dialog the command opens) and exits. Messages that would
+// window (or of a dialog) and exits. WHAT is the number of a command that
+// opens a dialog, 10015 for the track properties of track 1, "opening" for the
+// opening dialog, "entry" for the conductor entry dialog or "menuN" for popup N
+// of the menu bar. Messages that would
 // wait for an answer are printed and answered with their default.
 struct ScreenshotOptions {
     std::string output;
-    int dialogCommand = 0;
+    std::string dialog;
 };
 int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::string>& arguments);

@@ -1,6 +1,5 @@
 #include <QApplication>
-#include <QDialog>
-#include <QTimer>
+#include <QStringList>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,45 +18,50 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: vardel [SONG]\n"
-                 "       vardel --screenshot OUT.png [--dialog COMMAND] [SONG]\n");
+                 "       vardel --screenshot OUT.png [--dialog COMMAND|opening|entry|menuN] [SONG]\n");
 }
 }
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments;
-    ScreenshotOptions screenshot;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            screenshot.output = argv[++i];
-        } else if (std::strcmp(argv[i], "--dialog") == 0 && i + 1 < argc) {
-            screenshot.dialogCommand = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--help") == 0) {
-            Usage();
-            return 0;
-        } else {
-            arguments.push_back(argv[i]);
-        }
-    }
     // A screenshot needs no display: render offscreen unless a platform was chosen.
-    if (!screenshot.output.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
+    // This must be decided before the platform starts.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication platform(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vardel"));
     InstallFontSubstitutes();
 
+    // The platform has taken its own options out of the arguments by now.
+    QStringList given = QCoreApplication::arguments();
+    std::vector<std::string> arguments;
+    ScreenshotOptions screenshot;
+    for (int i = 1; i < given.size(); ++i) {
+        if (given[i] == QLatin1String("--screenshot") && i + 1 < given.size()) {
+            screenshot.output = given[++i].toStdString();
+        } else if (given[i] == QLatin1String("--dialog") && i + 1 < given.size()) {
+            screenshot.dialog = given[++i].toStdString();
+        } else if (given[i] == QLatin1String("--help")) {
+            Usage();
+            return 0;
+        } else {
+            arguments.push_back(given[i].toStdString());
+        }
+    }
     if (!screenshot.output.empty())
         return RunScreenshot(screenshot, arguments);
 
-    auto store = std::make_unique<QtSettingsStore>();
+    QtSettingsStore store;
     QtUserInterface ui;
-    TVardelApplication application(*store, ui);
+    TVardelApplication application(store, ui);
     application.InitMainWindow();
     ui.SetParent(application.MainWindow());
     application.MainWindow()->show();
-    application.InitInstance(arguments);
-    int result = platform.exec();
+    if (!application.InitInstance(arguments))
+        return 1;
+    int result = QApplication::exec();
     application.DestroyMainWindow();
     return result;
 }
