@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -124,7 +125,9 @@ void TMainFrame::RebuildHistoryItems()
         if (entries[entry].empty())
             continue;
         int id = Cmd::HistoryFirst + entry;
-        auto* action = new QAction(Utf8(HistoryItemText(entry, entries[entry])), fileMenu);
+        // An '&' in the path is shown as itself, not taken as a mnemonic.
+        QString path = Utf8(entries[entry]).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(Utf8(HistoryItemText(entry, path.toStdString())), fileMenu);
         action->setData(id);
         action->setStatusTip(Utf8(entries[entry]));
         connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
@@ -411,10 +414,9 @@ void TMainFrame::dragEnterEvent(QDragEnterEvent* event)
 void TMainFrame::dropEvent(QDropEvent* event)
 {
     std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile().toStdString());
-    }
+    // Every dropped item counts, so two items (one of them not a local file) are still two.
+    for (const QUrl& url : event->mimeData()->urls())
+        paths.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
     event->acceptProposedAction();
     owner.FilesDropped(paths);
 }
@@ -422,8 +424,15 @@ void TMainFrame::dropEvent(QDropEvent* event)
 void TMainFrame::RestoreFrameRect()
 {
     int32_t rect[4];
-    if (owner.ReadFrameRect(rect) && rect[2] > 0 && rect[3] > 0)
-        setGeometry(rect[0], rect[1], rect[2], rect[3]);
+    if (!owner.ReadFrameRect(rect) || rect[2] <= 0 || rect[3] <= 0)
+        return;
+    QRect stored(rect[0], rect[1], rect[2], rect[3]);
+    // A rectangle on a screen that is no longer there would hide the window.
+    bool onScreen = false;
+    for (QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(stored);
+    if (onScreen || QGuiApplication::screens().isEmpty())
+        setGeometry(stored);
 }
 
 void TMainFrame::SaveFrameRect()

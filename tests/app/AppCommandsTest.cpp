@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 
 #include "app/DataManDispatcher.h"
+#include "app/TBPMGadget.h"
 #include "app/TMainFrame.h"
 #include "dialogs/TConductorDialog.h"
 #include "dialogs/TMIDIOUTDialog.h"
@@ -215,6 +216,10 @@ TEST_F(ApplicationTest, PlayProgressReachesTheViews)
     player->trackStates[4].next = 0;
     app->OnPlayed(4);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{256, 3, 4}, {256, -1, 0}, {256, 4, 0}}));
+    // The tool bar's tempo follows the played events.
+    player->tempo = 96;
+    app->OnPlayed(3);
+    EXPECT_EQ(app->MainWindow()->BPMGadget()->Text(), QStringLiteral("096"));
 
     // Idle while stopped: every changed track, then the position.
     tap.heard.clear();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -210,6 +211,7 @@ TEST(MainFrame, HistoryItemsAreRebuiltFromTheHistory)
     FakeOwner owner;
     owner.history[0] = "/songs/a.VDL";
     owner.history[2] = "/songs/c.mid";
+    owner.history[3] = "/songs/R&B.mid";
     TMainFrame frame(owner);
     frame.RebuildHistoryItems();
     QMenu* file = frame.Popup(0);
@@ -219,6 +221,7 @@ TEST(MainFrame, HistoryItemsAreRebuiltFromTheHistory)
     EXPECT_EQ(first->text(), QStringLiteral("&0./songs/a.VDL"));
     EXPECT_EQ(third->text(), QStringLiteral("&2./songs/c.mid"));
     EXPECT_EQ(FindAction(file, Cmd::HistoryFirst + 1), nullptr);
+    EXPECT_EQ(FindAction(file, Cmd::HistoryFirst + 3)->text(), QStringLiteral("&3./songs/R&&B.mid"));
     // They follow the last separator after the exit item.
     QList<QAction*> actions = file->actions();
     int exit = actions.indexOf(FindAction(file, Cmd::Exit));
@@ -284,6 +287,26 @@ TEST(MainFrame, FrameRectIsRestoredAndWrittenOnce)
     }
     EXPECT_EQ(owner.rectWrites, 1);
     EXPECT_EQ(std::vector<int32_t>(owner.rect, owner.rect + 4), (std::vector<int32_t>{10, 20, 700, 500}));
+}
+
+TEST(MainFrame, EveryDroppedItemCounts)
+{
+    // Drops reach a window only inside a real drag; the handler is called directly.
+    struct DropFrame : TMainFrame {
+        using TMainFrame::TMainFrame;
+        using TMainFrame::dropEvent;
+    };
+    FakeOwner owner;
+    DropFrame frame(owner);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/songs/a.VDL")), QUrl(QStringLiteral("http://example.com/b.mid"))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    frame.dropEvent(&drop);
+    EXPECT_EQ(owner.dropped.size(), 2u);
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/songs/a.VDL"))});
+    QDropEvent single(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    frame.dropEvent(&single);
+    EXPECT_EQ(owner.dropped, std::vector<std::string>{"/songs/a.VDL"});
 }
 
 TEST(MainFrame, CloseAsksTheApplication)
