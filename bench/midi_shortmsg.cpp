@@ -167,10 +167,10 @@ void PrintFlatOut(const char* name, const Result& result)
 
 void PrintPaced(const char* name, const Result& result)
 {
-    std::printf("%-40s %7ld msgs  sent %6.0f msg/s  arrived %6.0f msg/s  received %6ld  lost %ld  torn %ld"
-                "  out of order %ld\n",
+    std::printf("%-40s %7ld msgs  sent %6.0f msg/s  arrived %6.0f msg/s  received %6ld  lost %ld (JACK port"
+                " buffer dropped %ld)  torn %ld  out of order %ld\n",
                 name, result.total, result.total / result.sendSeconds, result.received / result.deliverSeconds,
-                result.received, result.total - result.received, result.bad, result.disordered);
+                result.received, result.total - result.received, result.jackDropped, result.bad, result.disordered);
 }
 
 int RunJack()
@@ -205,6 +205,19 @@ int RunJack()
     };
 
     std::printf("JACK dummy server, realtime, 64 frames at 48 kHz (%.2f ms periods)\n", 64 * 1000.0 / 48000);
+    // 2000 messages per second per thread: 6000/s together, about 8 per period,
+    // well inside the 18 a period carries.
+    std::printf("-- paced, 3 x 2000 msg/s for 2.5 s (peer: 1 x 6000 msg/s)\n");
+    int failures = 0;
+    for (int round = 0; round < 5; ++round) {
+        const Result three = Run(receiver, Threads, 5000, 500, viaMidiOut);
+        PrintPaced("MIDIOut::ShortMsg, 3 threads, one port", three);
+        const Result peer = Run(receiver, 1, 15000, 166, viaRaw);
+        PrintPaced("peer: RtMidiOut::sendMessage, 1 thread", peer);
+        failures += !three.Clean();
+        std::printf("   3-thread run %s\n", three.Clean() ? "complete: none lost, torn or out of order" : "FAILED");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::printf("-- flat out, 300000 messages per run\n");
     for (int round = 0; round < 3; ++round) {
         const Result three = Run(receiver, Threads, 100000, 0, viaMidiOut);
@@ -215,18 +228,6 @@ int RunJack()
         PrintFlatOut("peer: RtMidiOut::sendMessage, 1 thread", peer);
         std::printf("   send rate ratio: MIDIOut 3 threads / peer %.2f, MIDIOut 1 thread / peer %.2f\n",
                     peer.sendSeconds / three.sendSeconds, peer.sendSeconds / one.sendSeconds);
-    }
-    // 2000 messages per second per thread: 6000/s together, about 8 per period,
-    // well inside the 18 a period carries.
-    std::printf("-- paced, 3 x 2000 msg/s for 2.5 s (peer: 1 x 6000 msg/s)\n");
-    int failures = 0;
-    for (int round = 0; round < 3; ++round) {
-        const Result three = Run(receiver, Threads, 5000, 500, viaMidiOut);
-        PrintPaced("MIDIOut::ShortMsg, 3 threads, one port", three);
-        const Result peer = Run(receiver, 1, 15000, 166, viaRaw);
-        PrintPaced("peer: RtMidiOut::sendMessage, 1 thread", peer);
-        failures += !three.Clean();
-        std::printf("   3-thread run %s\n", three.Clean() ? "complete: none lost, torn or out of order" : "FAILED");
     }
     return failures ? 2 : 0;
 }
