@@ -349,3 +349,31 @@ bool EditCommands::Undo()
     history.Undo();
     return true;
 }
+
+bool EditCommands::Run(int32_t command, const EditTarget& target, int32_t cursorEventIndex)
+{
+    switch (command) {
+    case EditCommandId::Copy:
+        return Copy(target);
+    case EditCommandId::Cut:
+        return Cut(target);
+    case EditCommandId::Paste:
+        return Paste(target);
+    case EditCommandId::InsertPaste:
+        return InsertPaste(target);
+    case EditCommandId::Delete:
+        return Delete(target, cursorEventIndex);
+    case EditCommandId::DeleteShift:
+        return DeleteWithShift(target);
+    case EditCommandId::InsertBlank:
+        return InsertBlank(target);
+    case EditCommandId::OctaveUp:
+        return OctaveUp(target);
+    case EditCommandId::OctaveDown:
+        return OctaveDown(target);
+    case EditCommandId::Undo:
+        return Undo();
+    default:
+        return false; // Transpose, Quantize, Lump change and Select all take their parameters
+    }
+}

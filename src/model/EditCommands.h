@@ -60,6 +60,9 @@ public:
     // Select every event of the track but the EVENT_END, less those the filter hides; broadcasts 768.
     bool SelectAll(const EditTarget& target, const EditDisplayFilter* filter);
     bool Undo();
+    // The commands that need no dialog, by number (cursorEventIndex as for
+    // Delete). Returns false for a disabled command or one that needs parameters.
+    bool Run(int32_t command, const EditTarget& target, int32_t cursorEventIndex = -1);
 
 private:
     // What one undo record covers.

@@ -167,14 +167,15 @@ TEST_F(EditCommandsTest, CutIsOneUndoStep)
 {
     state.SelectRange(2, Position(1, 0), Position(3, 0));
     const auto before = Music(2);
-    ASSERT_TRUE(commands.Cut(track2));
+    ASSERT_TRUE(commands.Run(EditCommandId::Cut, track2));
     EXPECT_EQ(Music(2), (std::vector<int>{64, EVENT_END}));
     EXPECT_EQ(state.ClipboardList()->Count(), 3);
     EXPECT_EQ(history.Depth(), 1);
     EXPECT_EQ(history.Slot(0)->name, "TInputWindowBase");
     EXPECT_EQ(told.back(), Notice(4, 2, -1));
-    ASSERT_TRUE(commands.Undo());
+    ASSERT_TRUE(commands.Run(EditCommandId::Undo, track2));
     EXPECT_EQ(Music(2), before);
+    EXPECT_FALSE(commands.Run(EditCommandId::Quantize, track2)); // needs its dialog's values
 }
 
 TEST_F(EditCommandsTest, PasteAndInsertPasteAtTheEditCursor)
