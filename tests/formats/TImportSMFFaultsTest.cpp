@@ -312,7 +312,7 @@ class SmfFault : public ::testing::TestWithParam<size_t> {};
 
 } // namespace
 
-TEST_P(SmfFault, ImportsOrFailsAsTheOracleSays)
+TEST_P(SmfFault, ImportsOrFailsAsExpected)
 {
     const FaultCase& c = Cases()[GetParam()];
     const Bytes input = c.input();

@@ -90,12 +90,17 @@ Bytes SmallSongBytes()
     return VDLFileIO::ToBytes(song);
 }
 
+void RemoveTree(const std::string& dir)
+{
+    const std::string command = "rm -rf '" + dir + "'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "cannot remove " << dir;
+}
+
 std::string TempDir(const std::string& name)
 {
     std::string dir = ::testing::TempDir() + "/vdl-" + name + "-" + std::to_string(::getpid());
-    std::string command = "rm -rf '" + dir + "'";
-    if (std::system(command.c_str()) != 0) {
-    }
+    RemoveTree(dir);
     ::mkdir(dir.c_str(), 0755);
     return dir;
 }
@@ -217,8 +222,8 @@ TEST(VDLFileIO, SaveAndLoadRoundTrip)
         ASSERT_EQ(loaded.Events(i).Count(), 1);
         EXPECT_EQ(loaded.Events(i).Get(0)->kind, EVENT_END);
     }
-    EXPECT_FALSE(FilesIn(dir).empty());
     EXPECT_EQ(FilesIn(dir).size(), 1u); // no temporary file left behind
+    RemoveTree(dir);
 }
 
 TEST(VDLFileIO, HeaderChecks)
@@ -443,6 +448,7 @@ protected:
         WriteFile(path, old);
         song.NewSong();
     }
+    void TearDown() override { RemoveTree(dir); }
     std::string dir;
     std::string path;
     Bytes old;
