@@ -79,10 +79,6 @@ TVardelApplication::~TVardelApplication()
 {
     if (messageFilter)
         qApp->removeEventFilter(messageFilter.get());
-    inputRouting.SetPorts(nullptr, nullptr);
-    player.reset();
-    midiOut.reset();
-    midiIn.reset();
     DestroyMainWindow();
     DispatcherRegistry::Instance().SetApplicationHandler(nullptr);
     if (theApplication == this)
@@ -91,6 +87,15 @@ TVardelApplication::~TVardelApplication()
 
 void TVardelApplication::DestroyMainWindow()
 {
+    // The engine and the input post to the main window from their threads: they
+    // go first, then the output, then the window.
+    if (player)
+        player->Pause();
+    inputRouting.SetPorts(nullptr, nullptr);
+    inputRouting.SetInputWindow(nullptr);
+    player.reset();
+    midiOut.reset();
+    midiIn.reset();
     // The frame writes "MainFrame" while it is destroyed, so the store must still be alive.
     mainWindowTarget.reset();
     openingDialog = nullptr;

@@ -53,7 +53,8 @@ public:
     bool InitInstance(const std::vector<std::string>& arguments);
     TMainFrame* MainWindow() const { return mainFrame.get(); }
     TOpeningDialog* OpeningDialog() const { return openingDialog; }
-    // Destroys the main window ("MainFrame" is written on the way).
+    // Shut-down: destroys the engine, the MIDI output and input, then the main
+    // window ("MainFrame" is written on the way).
     void DestroyMainWindow();
 
     // MIDI devices; messages go through `messages` (the window they belong to).

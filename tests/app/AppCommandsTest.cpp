@@ -298,3 +298,15 @@ TEST_F(ApplicationTest, ExitQuitsWithoutAskingOrWriting)
     EXPECT_FALSE(store.Contains("PORTA"));
     EXPECT_TRUE(app->modified);
 }
+
+TEST_F(ApplicationTest, ShutDownWhilePlaying)
+{
+    Start();
+    app->Engine()->Resume();
+    ProcessFor(30);
+    app->DestroyMainWindow();
+    EXPECT_EQ(app->Engine(), nullptr);
+    EXPECT_EQ(app->MainWindow(), nullptr);
+    app.reset();
+    ProcessFor(20);
+}
