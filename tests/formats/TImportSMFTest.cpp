@@ -2,6 +2,7 @@
 #include "SmfBytes.h"
 #include "model/VDLFile.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -409,7 +410,7 @@ TEST(TImportSMF, CancelEndsTheImportWithFailure)
 
 TEST(TImportSMF, FromAFile)
 {
-    const std::string path = ::testing::TempDir() + "/import-test.mid";
+    const std::string path = ::testing::TempDir() + "/import-test-" + std::to_string(::getpid()) + ".mid";
     const Bytes file = OneChunk(Cat({Of({0x00, 0x90, 60, 1, 0x10, 0x80, 60, 0}), EndOfTrack}));
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
