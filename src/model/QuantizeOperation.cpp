@@ -7,6 +7,43 @@
 #include <stdexcept>
 
 namespace {
+// Tick of the start of each measure, taken from the conductor once per
+// measure: a position's tick count is the start of its measure plus its tick,
+// so the per-event conversions need no walk over the measures.
+class MeasureStarts {
+public:
+    explicit MeasureStarts(const TimeSignatureList& conductor) : conductor(conductor) {}
+
+    int64_t Start(uint32_t measure)
+    {
+        if (measure >= starts.size())
+            starts.resize(std::min<size_t>(TimeSignatureList::LastMeasure + 1u, measure * 2u + 64u), Unknown);
+        int64_t& start = starts[measure];
+        if (start == Unknown)
+            start = conductor.PositionToTicks(Position(static_cast<uint16_t>(measure), 0));
+        return start;
+    }
+    int64_t Ticks(const Position& position) { return Start(position.measure) + position.tick; }
+    uint32_t Time(const Position& position)
+    {
+        return static_cast<uint32_t>(std::clamp<int64_t>(Ticks(position), 0, UINT32_MAX));
+    }
+    // The position of ticks, searched from a measure that starts at or before them.
+    Position PositionOf(int64_t ticks, uint32_t fromMeasure)
+    {
+        uint32_t measure = fromMeasure;
+        while (measure < TimeSignatureList::LastMeasure && Start(measure + 1) <= ticks)
+            ++measure;
+        const int64_t tick = std::clamp<int64_t>(ticks - Start(measure), INT32_MIN, INT32_MAX);
+        return Position(static_cast<uint16_t>(measure), static_cast<int32_t>(tick));
+    }
+
+private:
+    static constexpr int64_t Unknown = INT64_MIN;
+    const TimeSignatureList& conductor;
+    std::vector<int64_t> starts;
+};
+
 struct MovedEvent {
     std::unique_ptr<Event> event;
     uint32_t time; // the quantized time
@@ -21,6 +58,7 @@ void Quantize(EventList& list, const SelectionMask* mask, int32_t grid, int32_t 
     AutoLock lock(list.Lock());
     AutoLock conductorLock(song->conductor);
     const TimeSignatureList& conductor = song->conductor;
+    MeasureStarts measures(conductor);
 
     std::vector<std::unique_ptr<Event>> events = TakeAllEvents(list);
     std::vector<std::unique_ptr<Event>> staying;
@@ -35,10 +73,10 @@ void Quantize(EventList& list, const SelectionMask* mask, int32_t grid, int32_t 
         }
         const uint32_t oldTime = event->time;
         const Position target = conductor.QuantizePosition(event->GetPosition(), grid, strength);
-        const uint32_t newTime = conductor.PositionToTime(target);
+        const uint32_t newTime = measures.Time(target);
         if (adjustGate) {
-            const Position oldEnd = conductor.TicksToPosition(static_cast<int64_t>(oldTime) + event->gate);
-            const int64_t newEnd = conductor.PositionToTicks(conductor.QuantizePosition(oldEnd, grid, strength));
+            const Position oldEnd = measures.PositionOf(static_cast<int64_t>(oldTime) + event->gate, event->measure);
+            const int64_t newEnd = measures.Ticks(conductor.QuantizePosition(oldEnd, grid, strength));
             event->gate = static_cast<uint16_t>(std::clamp<int64_t>(newEnd - newTime, 0, UINT16_MAX));
         }
         event->time = newTime;

@@ -157,7 +157,8 @@ TEST_F(QuantizeTest, NeedsASong)
 
 // The sorted quantize against the insert-by-insert steps on random tracks:
 // random conductors, clustered times, all movable and staying kinds, masks
-// shorter than the list, strengths that overshoot, tracks without notes.
+// shorter than the list, strengths that overshoot, tracks without notes,
+// tracks that reach the last measure.
 TEST_F(QuantizeTest, MatchesTheStepByStepInsertOnRandomTracks)
 {
     std::mt19937 random(20261222);
@@ -181,7 +182,8 @@ TEST_F(QuantizeTest, MatchesTheStepByStepInsertOnRandomTracks)
         EventList& list = Track();
         list.Clear();
         const int events = static_cast<int>(random() % 120);
-        uint32_t time = random() % 50;
+        // Some tracks run into the last measure (65535), which keeps every tick beyond it.
+        uint32_t time = random() % 8 == 0 ? 125000000u + random() % 2000000u : random() % 50;
         for (int k = 0; k < events; ++k) {
             if (random() % 3 != 0)
                 time += random() % 700;
