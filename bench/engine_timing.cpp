@@ -1,0 +1,483 @@
+// Playback timing of the sequence engine against a private JACK server (dummy
+// driver, realtime, 64 frames at 48 kHz; the first argument sets the period).
+//
+// A generated 16-track song, dense (over 2,000 messages a second) with tempo
+// changes, is played for 30 s by the engine's own 3 ms timer through a MIDIOut
+// JACK port into a JACK client of this program, whose process callback stamps
+// every event with its frame time. Each message's lateness is measured against
+// its ideal time from the song's tempo map (time 0 = when tick 0 went out):
+//  - when the engine handed it to the port (send lateness, the engine alone),
+//  - when it arrived at the receiver (arrival lateness, JACK's period included).
+// Also: lost or reordered messages, the engine thread's CPU time, and heap
+// allocations made on the engine thread while it played.
+//
+// Peer, run side by side on the same song, port and receiver: a thread that
+// sleeps to every message's ideal time (absolute deadlines) and sends it. It
+// is the floor of what any player can reach over this port.
+//
+// Goals: median lateness under 2 ms, 99th percentile under 4 ms, the last
+// message within 2 ms of its ideal time, the engine thread under 2% of one core.
+#include "../tests/midi/JackServer.h"
+#include "../tests/midi/RecordingOut.h"
+#include "base/Clock.h"
+#include "base/PeriodicTimer.h"
+#include "midi/MIDIOut.h"
+#include "midi/Player.h"
+#include "model/VDLFile.h"
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <new>
+#include <random>
+#include <time.h>
+
+// ---- heap allocations on the engine thread ---------------------------------------
+// The replacement below allocates with malloc, so every delete frees with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+thread_local bool countAllocations = false;
+std::atomic<long> engineAllocations{0};
+}
+
+void* operator new(size_t size)
+{
+    if (countAllocations)
+        engineAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr double SongSeconds = 30.0;
+constexpr int Tracks = 16;
+constexpr uint16_t Resolution = 480;
+constexpr size_t Capacity = 200000;
+
+// ---- libjack, loaded at run time ------------------------------------------------
+
+struct Jack {
+    void* library = dlopen("libjack.so.0", RTLD_NOW);
+#define JACK_FN(name) decltype(&::name) name = library ? reinterpret_cast<decltype(&::name)>(dlsym(library, #name)) : nullptr
+    JACK_FN(jack_client_open);
+    JACK_FN(jack_client_close);
+    JACK_FN(jack_get_client_name);
+    JACK_FN(jack_port_register);
+    JACK_FN(jack_set_process_callback);
+    JACK_FN(jack_activate);
+    JACK_FN(jack_deactivate);
+    JACK_FN(jack_port_get_buffer);
+    JACK_FN(jack_midi_get_event_count);
+    JACK_FN(jack_midi_event_get);
+    JACK_FN(jack_last_frame_time);
+    JACK_FN(jack_frames_to_time);
+    JACK_FN(jack_get_time);
+#undef JACK_FN
+    bool Ok() const { return library && jack_client_open && jack_midi_event_get && jack_frames_to_time; }
+};
+Jack jack;
+
+// A JACK MIDI input that stamps every event with its frame time, lock-free.
+class StampingReceiver {
+public:
+    struct Arrival {
+        uint64_t jackUs;
+        uint8_t bytes[3];
+        uint8_t length;
+    };
+
+    bool Open()
+    {
+        jack_status_t status;
+        client = jack.jack_client_open("bench timing rx", JackNoStartServer, &status);
+        if (!client)
+            return false;
+        port = jack.jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack.jack_set_process_callback(client, &StampingReceiver::Process, this);
+        return port && jack.jack_activate(client) == 0;
+    }
+    ~StampingReceiver()
+    {
+        if (client) {
+            jack.jack_deactivate(client);
+            jack.jack_client_close(client);
+        }
+    }
+    std::string ClientName() const { return jack.jack_get_client_name(client); }
+    size_t Count() const { return count.load(std::memory_order_acquire); }
+    void Reset() { count.store(0, std::memory_order_release); }
+    const Arrival& At(size_t i) const { return arrivals[i]; }
+    // CLOCK_MONOTONIC minus JACK's clock, in microseconds.
+    int64_t ClockOffset() const
+    {
+        std::vector<int64_t> samples;
+        for (int i = 0; i < 101; ++i) {
+            const int64_t before = static_cast<int64_t>(Clock::NowUs());
+            const int64_t jackNow = static_cast<int64_t>(jack.jack_get_time());
+            const int64_t after = static_cast<int64_t>(Clock::NowUs());
+            samples.push_back((before + after) / 2 - jackNow);
+        }
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
+    }
+
+private:
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto* r = static_cast<StampingReceiver*>(self);
+        void* buffer = jack.jack_port_get_buffer(r->port, frames);
+        const uint32_t events = jack.jack_midi_get_event_count(buffer);
+        const jack_nframes_t cycleStart = jack.jack_last_frame_time(r->client);
+        for (uint32_t e = 0; e < events; ++e) {
+            jack_midi_event_t event;
+            if (jack.jack_midi_event_get(&event, buffer, e) != 0)
+                continue;
+            const size_t i = r->count.load(std::memory_order_relaxed);
+            if (i >= Capacity)
+                break;
+            Arrival& a = r->arrivals[i];
+            a.jackUs = jack.jack_frames_to_time(r->client, cycleStart + event.time);
+            a.length = static_cast<uint8_t>(std::min<size_t>(event.size, 3));
+            std::copy(event.buffer, event.buffer + a.length, a.bytes);
+            r->count.store(i + 1, std::memory_order_release);
+        }
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+    std::vector<Arrival> arrivals = std::vector<Arrival>(Capacity);
+    std::atomic<size_t> count{0};
+};
+
+// ---- the song ----------------------------------------------------------------
+
+struct Scheduled {
+    int32_t tick;
+    std::vector<uint8_t> bytes;
+    double idealUs; // from tick 0
+};
+
+// Tempo 120, 138 from measure 6, 104 from measure 12; 16 tracks of notes a
+// few ticks apart with controls in between.
+void GenerateSong(VDLFile& song)
+{
+    song.NewSong();
+    song.header.trackCount = Tracks + 1;
+    const uint32_t measure = Resolution * 4;
+    const uint32_t end = 30 * measure; // comfortably past 30 s
+    EngineTest::SetEvents(song, 0,
+                          {EngineTest::Control(CC_TEMPO, 0, 120), EngineTest::Control(CC_TEMPO, 6 * measure, 138),
+                           EngineTest::Control(CC_TEMPO, 12 * measure, 104)},
+                          end);
+    std::mt19937 random(2024);
+    for (int track = 1; track <= Tracks; ++track) {
+        song.tracks[static_cast<size_t>(track)].channel = static_cast<uint8_t>(track - 1);
+        song.tracks[static_cast<size_t>(track)].port = 0;
+        std::vector<Event> events;
+        events.push_back(Event(EVENT_PC, 0, 0, 0xFFFF, static_cast<uint16_t>(track)));
+        uint32_t time = 0;
+        while (true) {
+            time += 4 + random() % 22;
+            if (time >= end - 200)
+                break;
+            events.push_back(EngineTest::Note(30 + static_cast<int>(random() % 70), time,
+                                              static_cast<uint16_t>(5 + random() % 60),
+                                              static_cast<uint16_t>(1 + random() % 127)));
+            if (random() % 10 == 0)
+                events.push_back(EngineTest::Control(1, time, static_cast<uint16_t>(random() % 128)));
+        }
+        EngineTest::SetEvents(song, track, events, end);
+    }
+}
+
+// Every message the engine sends, with its tick and its ideal time: the song
+// played tick by tick without a timer.
+std::vector<Scheduled> Schedule(VDLFile& song)
+{
+    RecordingOut recorded;
+    ManualTimeSource clock;
+    Player reference(PlayerApplication{}, &recorded, &clock);
+    reference.SetSong(&song);
+    // Tick k starts at the sum of the lengths of ticks 0 .. k-1; a tick's length
+    // follows the tempo set by its own events.
+    std::vector<double> startUs{0.0};
+    while (reference.ProcessTick()) {
+        startUs.push_back(startUs.back() + 60000000.0 / (reference.tempo * double(Resolution)));
+        if (startUs.back() > SongSeconds * 1e6)
+            break;
+    }
+    std::vector<Scheduled> schedule;
+    for (const auto& m : recorded.Played())
+        if (m.track != 0 && m.tick >= 0 && static_cast<size_t>(m.tick) < startUs.size() &&
+            startUs[static_cast<size_t>(m.tick)] <= SongSeconds * 1e6)
+            schedule.push_back({m.tick, m.bytes, startUs[static_cast<size_t>(m.tick)]});
+    return schedule;
+}
+
+// ---- the engine's side ----------------------------------------------------------
+
+// Forwards to the port and stamps every send.
+class StampingOut : public MIDIOutBase {
+public:
+    explicit StampingOut(MIDIOut& port) : port(port), sent(Capacity) {}
+    void ShortMsg(int track, int p, uint32_t message) override
+    {
+        Stamp();
+        port.ShortMsg(track, p, message);
+    }
+    void LongMsg(int track, int p, const uint8_t* bytes, int length) override
+    {
+        Stamp();
+        port.LongMsg(track, p, bytes, length);
+    }
+    size_t Count() const { return count; }
+    uint64_t At(size_t i) const { return sent[i]; }
+    void Reset() { count = 0; }
+
+private:
+    void Stamp()
+    {
+        if (count < Capacity)
+            sent[count++] = Clock::NowUs();
+    }
+    MIDIOut& port;
+    std::vector<uint64_t> sent;
+    size_t count = 0;
+};
+
+// The system timer, with the engine thread's CPU time and allocations counted.
+class MeasuredTimeSource : public PlayerTimeSource {
+public:
+    uint32_t NowMs() override { return Clock::NowMs(); }
+    bool Start(uint32_t periodMs, Player& player) override
+    {
+        timer.Stop();
+        return timer.Start(periodMs * 1000u, [this, &player] {
+            countAllocations = true;
+            player.TimerCallback();
+            countAllocations = false;
+            timespec cpu;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            cpuNs.store(uint64_t(cpu.tv_sec) * 1000000000ull + uint64_t(cpu.tv_nsec), std::memory_order_relaxed);
+        });
+    }
+    void Stop() override { timer.Stop(); }
+    uint64_t CpuNs() const { return cpuNs.load(); }
+
+private:
+    PeriodicTimer timer;
+    std::atomic<uint64_t> cpuNs{0};
+};
+
+// The main window: takes UM_PLAYED and does nothing with it.
+class IgnoringWindow : public MessageTarget {
+public:
+    void Post(uint32_t, uintptr_t, intptr_t) override {}
+};
+
+// The end notification, without a heap queue (its allocations would count).
+class EndFlag : public MessageTarget {
+public:
+    void Post(uint32_t, uintptr_t, intptr_t) override { ended.store(true, std::memory_order_release); }
+    bool Wait(int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs && !ended.load(std::memory_order_acquire); waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ended.load(std::memory_order_acquire);
+    }
+
+private:
+    std::atomic<bool> ended{false};
+};
+
+struct Result {
+    std::vector<double> sendLateMs, arrivalLateMs;
+    size_t expected = 0, arrived = 0, mismatched = 0;
+    double cpuPercent = 0, wallSeconds = 0;
+    long allocations = 0;
+};
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5))];
+}
+
+void Evaluate(Result& result, const std::vector<Scheduled>& schedule, const StampingReceiver& receiver,
+              const std::vector<uint64_t>& sendUs, int64_t jackToMono)
+{
+    result.expected = schedule.size();
+    result.arrived = receiver.Count();
+    const double t0 = double(sendUs.front());
+    for (size_t i = 0; i < schedule.size() && i < sendUs.size(); ++i)
+        result.sendLateMs.push_back((double(sendUs[i]) - t0 - schedule[i].idealUs) / 1000.0);
+    for (size_t i = 0; i < schedule.size() && i < receiver.Count(); ++i) {
+        const auto& a = receiver.At(i);
+        if (std::vector<uint8_t>(a.bytes, a.bytes + a.length) != schedule[i].bytes)
+            ++result.mismatched;
+        result.arrivalLateMs.push_back((double(int64_t(a.jackUs) + jackToMono) - t0 - schedule[i].idealUs) / 1000.0);
+    }
+}
+
+void Print(const char* name, const Result& r)
+{
+    std::printf("%-22s messages %zu/%zu arrived, %zu out of place\n", name, r.arrived, r.expected, r.mismatched);
+    std::printf("%-22s send lateness ms:    median %6.3f  p99 %6.3f  max %6.3f  last %6.3f\n", "",
+                Percentile(r.sendLateMs, 0.5), Percentile(r.sendLateMs, 0.99), Percentile(r.sendLateMs, 1.0),
+                r.sendLateMs.empty() ? 0.0 : r.sendLateMs.back());
+    std::printf("%-22s arrival lateness ms: median %6.3f  p99 %6.3f  max %6.3f  last %6.3f  min %6.3f\n", "",
+                Percentile(r.arrivalLateMs, 0.5), Percentile(r.arrivalLateMs, 0.99), Percentile(r.arrivalLateMs, 1.0),
+                r.arrivalLateMs.empty() ? 0.0 : r.arrivalLateMs.back(), Percentile(r.arrivalLateMs, 0.0));
+    std::printf("%-22s thread CPU %.3f%% of one core over %.1f s; heap allocations on the thread: %ld\n", "",
+                r.cpuPercent, r.wallSeconds, r.allocations);
+}
+
+Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut& port, StampingReceiver& receiver)
+{
+    StampingOut out(port);
+    MeasuredTimeSource time;
+    EndFlag ended;
+    IgnoringWindow window;
+    Player player(PlayerApplication{&window, nullptr, nullptr}, &out, &time);
+    player.endNotify = &ended;
+    player.SetSong(&song);
+    receiver.Reset();
+    out.Reset();
+    engineAllocations = 0;
+    const uint64_t start = Clock::NowUs();
+    // Play up to the last scheduled tick (30 s of song), then the engine stops itself.
+    const Position last = song.conductor.TicksToPosition(schedule.back().tick);
+    player.PlayTo(last.measure, last.tick);
+    const bool end = ended.Wait(int(SongSeconds * 1000) + 20000);
+    const uint64_t stop = Clock::NowUs();
+    Result result;
+    result.wallSeconds = double(stop - start) / 1e6;
+    result.cpuPercent = double(time.CpuNs()) / 1e9 / result.wallSeconds * 100.0;
+    result.allocations = engineAllocations.load();
+    if (!end)
+        std::printf("engine did not stop\n");
+    // The stop's reset burst follows the song; count only the song.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<uint64_t> sent;
+    for (size_t i = 0; i < std::min(out.Count(), schedule.size()); ++i)
+        sent.push_back(out.At(i));
+    Evaluate(result, schedule, receiver, sent, receiver.ClockOffset());
+    result.arrived = std::min(result.arrived, schedule.size());
+    player.endNotify = nullptr;
+    return result;
+}
+
+Result RunPeer(const std::vector<Scheduled>& schedule, MIDIOut& port, StampingReceiver& receiver)
+{
+    receiver.Reset();
+    std::vector<uint64_t> sent(schedule.size());
+    uint64_t cpuNs = 0;
+    const uint64_t start = Clock::NowUs();
+    std::thread peer([&] {
+        const uint64_t t0 = Clock::NowUs() + 10000;
+        for (size_t i = 0; i < schedule.size(); ++i) {
+            const uint64_t due = t0 + uint64_t(schedule[i].idealUs);
+            timespec deadline{time_t(due / 1000000), long(due % 1000000) * 1000};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+            }
+            const auto& b = schedule[i].bytes;
+            sent[i] = Clock::NowUs();
+            port.ShortMsg(1, 0, b[0] | uint32_t(b[1]) << 8 | (b.size() > 2 ? uint32_t(b[2]) << 16 : 0));
+        }
+        timespec cpu;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        cpuNs = uint64_t(cpu.tv_sec) * 1000000000ull + uint64_t(cpu.tv_nsec);
+    });
+    peer.join();
+    const uint64_t stop = Clock::NowUs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Result result;
+    result.wallSeconds = double(stop - start) / 1e6;
+    result.cpuPercent = double(cpuNs) / 1e9 / result.wallSeconds * 100.0;
+    // Time 0 is the first send, as for the engine.
+    Evaluate(result, schedule, receiver, sent, receiver.ClockOffset());
+    return result;
+}
+}
+
+int main(int argc, char** argv)
+{
+    // The JACK period in frames (64 by default; a smaller one shows how much of
+    // the arrival lateness is JACK's).
+    const int period = argc > 1 ? std::atoi(argv[1]) : 64;
+    {
+        // The allocation counter counts.
+        countAllocations = true;
+        delete new int(1);
+        countAllocations = false;
+        if (engineAllocations.exchange(0) != 1) {
+            std::printf("allocation counter does not work\n");
+            return 1;
+        }
+    }
+    if (!jack.Ok()) {
+        std::printf("libjack.so.0 not available\n");
+        return 1;
+    }
+    JackServer::Options options;
+    options.realtime = true;
+    options.period = period;
+    options.sampleRate = 48000;
+    JackServer server(options);
+    if (!server.Running()) {
+        std::printf("JACK server did not start: %s\n", server.Error().c_str());
+        return 1;
+    }
+    StampingReceiver receiver;
+    if (!receiver.Open()) {
+        std::printf("receiver did not open\n");
+        return 1;
+    }
+    const int index = FindJackPort(JackPortNames(true), receiver.ClientName(), "in");
+    MidiOutOptions portOptions;
+    portOptions.api = "jack";
+    portOptions.ports = {{index, ""}};
+    portOptions.clientName = "bench engine";
+    MIDIOut port(portOptions);
+    if (port.OpenFailed() || !port.IsOpen(0)) {
+        std::printf("port did not open\n");
+        return 1;
+    }
+    WaitUntilConnected([&] { port.ShortMsg(-1, 0, 0xFE); },
+                       [&](int ms) {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                           return receiver.Count() > 0;
+                       });
+
+    VDLFile song;
+    GenerateSong(song);
+    const std::vector<Scheduled> schedule = Schedule(song);
+    std::printf("song: %d tracks, %zu messages in %.1f s of song time (%.0f messages/s), JACK %d frames at 48 kHz\n",
+                Tracks, schedule.size(), schedule.back().idealUs / 1e6, double(schedule.size()) / (schedule.back().idealUs / 1e6),
+                period);
+    double load[3];
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+
+    const Result engine = RunEngine(song, schedule, port, receiver);
+    Print("engine (3 ms timer)", engine);
+    const Result peer = RunPeer(schedule, port, receiver);
+    Print("peer (ideal sleeper)", peer);
+    std::printf("ratios engine/peer: arrival median %.2f, arrival p99 %.2f\n",
+                Percentile(engine.arrivalLateMs, 0.5) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.5)),
+                Percentile(engine.arrivalLateMs, 0.99) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.99)));
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average after: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    return 0;
+}
