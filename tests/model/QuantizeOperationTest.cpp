@@ -149,6 +149,25 @@ TEST_F(QuantizeTest, TheEndFollowsANoteThatLandsBehindEverything)
     EXPECT_EQ(list.Get(2)->time, 1680u);
 }
 
+TEST_F(QuantizeTest, AnEndOnABarlineSnapsInTheNextMeasure)
+{
+    // 7/16 at 480: 840-tick measures, which a 480 grid does not divide. The end
+    // at 840 is 1:0 and stays there; read as 0:840 it would snap to 960.
+    TimeSignature sevenSixteen;
+    sevenSixteen.numerator = 7;
+    sevenSixteen.denominator = 16;
+    song.conductor.Clear();
+    song.conductor.Set(sevenSixteen);
+    EventList& list = Track();
+    list.Clear();
+    list.Append(std::make_unique<Event>(60, 0, 100, 740, 100));
+    list.Append(std::make_unique<Event>(EVENT_END, 0, 3000, 0, 0));
+    list.Normalize();
+    Quantize(list, nullptr, 480, 100, true);
+    EXPECT_EQ(list.Get(0)->time, 0u);
+    EXPECT_EQ(list.Get(0)->gate, 840);
+}
+
 TEST_F(QuantizeTest, NeedsASong)
 {
     EventList detached;
