@@ -57,6 +57,10 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::Open(const SynthOptions& options, st
     self->settings = new_fluid_settings();
     if (!self->settings)
         return fail("FluidSynth settings could not be created");
+    // With JACK (FluidSynth's first choice when a server runs) the synth's
+    // outputs would stay unconnected and silent; the settings may override.
+    fluid_settings_setint(self->settings, "audio.jack.autoconnect", 1);
+    fluid_settings_setstr(self->settings, "audio.jack.id", "Vardel Midi Mapper");
     if (!options.audioDriver.empty() && !Apply(self->settings, "audio.driver", options.audioDriver))
         return fail("unknown audio driver " + options.audioDriver);
     for (const auto& [name, value] : options.settings)

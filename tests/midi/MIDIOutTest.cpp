@@ -1,5 +1,6 @@
 #include "midi/DummyOut.h"
 #include "midi/MIDIOut.h"
+#include "midi/MidiDevices.h"
 #include "midi/MidiMessage.h"
 #include "RecordingDevice.h"
 #include <gtest/gtest.h>
@@ -143,6 +144,25 @@ TEST(MIDIOutTest, SendsFromThreeThreadsNeverOverlapNorGetLost)
         ASSERT_EQ(i, next[thread] & 0x3FFF);
         ++next[thread];
     }
+}
+
+TEST(MidiDevicesTest, StoredNameWinsOverTheNumberAndIgnoresMovedAlsaAddresses)
+{
+    const std::vector<std::string> names = {"Midi Through:Midi Through Port-0 14:0", "SC-8850:SC-8850 Part A 24:0",
+                                            "SC-8850:SC-8850 Part B 24:1"};
+    struct Case {
+        MidiDeviceChoice choice;
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{0, "SC-8850:SC-8850 Part B 24:1"}, 2},  // exact name, number moved
+             {{0, "SC-8850:SC-8850 Part B 20:1"}, 2},  // the client number moved too
+             {{1, "gone:gone 30:0"}, 1},               // name gone: the number
+             {{1, ""}, 1},
+             {{3, "gone"}, -1},                        // neither
+             {{-1, ""}, -1},
+         })
+        EXPECT_EQ(MidiDevices::Resolve(c.choice, names), c.index) << c.choice.id << " " << c.choice.name;
 }
 
 struct SplitCase {
