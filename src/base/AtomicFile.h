@@ -2,10 +2,8 @@
 #include <cstddef>
 #include <string>
 
-// Replaces a file as a whole or not at all: the bytes go to a temporary file in
-// the target's folder, every write is checked, the file is flushed to disk and
-// renamed over the target, then the folder is synced. On any failure the old
-// file stays byte for byte as it was and the temporary file is removed.
+// Replaces a file with a block of bytes as a whole or not at all (SafeFileWriter):
+// on any failure the old file stays byte for byte as it was.
 namespace AtomicFile {
 bool Write(const std::string& path, const void* data, size_t size);
 }

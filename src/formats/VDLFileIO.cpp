@@ -1,7 +1,7 @@
 #include "formats/VDLFileIO.h"
 #include "base/AutoLock.h"
 #include "formats/FileBytes.h"
-#include "formats/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 #include "model/LittleEndian.h"
 #include "model/VDLFile.h"
 #include <algorithm>

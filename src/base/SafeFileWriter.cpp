@@ -1,4 +1,4 @@
-#include "formats/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 #include <cerrno>
 #include <cstdint>
 #include <climits>
