@@ -22,8 +22,11 @@ PeriodicTimer::~PeriodicTimer()
 
 bool PeriodicTimer::Start(uint32_t periodUs, std::function<void()> fn)
 {
-    if (running.load(std::memory_order_acquire) || worker.joinable())
+    if (running.load(std::memory_order_acquire))
         return false;
+    // A timer that stopped itself from its callback has left its thread to join.
+    if (worker.joinable())
+        worker.join();
     callback = std::move(fn);
     running.store(true, std::memory_order_release);
     worker = std::thread([this, periodUs] { Loop(periodUs); });
@@ -33,12 +36,15 @@ bool PeriodicTimer::Start(uint32_t periodUs, std::function<void()> fn)
 void PeriodicTimer::Stop()
 {
     running.store(false, std::memory_order_release);
-    if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
+    if (OnTimerThread())
+        return;
+    if (worker.joinable())
         worker.join();
 }
 
 void PeriodicTimer::Loop(uint32_t periodUs)
 {
+    workerId.store(std::this_thread::get_id(), std::memory_order_release);
     const uint64_t periodNs = static_cast<uint64_t>(periodUs) * 1000;
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
@@ -60,4 +66,5 @@ void PeriodicTimer::Loop(uint32_t periodUs)
             deadline = next;
         }
     }
+    workerId.store(std::thread::id(), std::memory_order_release);
 }

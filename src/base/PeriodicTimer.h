@@ -17,15 +17,19 @@ public:
 
     // Starts calling `callback` every periodUs microseconds; false if already running.
     bool Start(uint32_t periodUs, std::function<void()> callback);
-    // Stops and waits for a running callback to return. Must not be called from the callback.
+    // Stops and waits for a running callback to return. From the callback itself
+    // it only asks the loop to end (the thread is joined by the next Start or Stop).
     void Stop();
     bool IsRunning() const { return running.load(std::memory_order_acquire); }
-    bool OnTimerThread() const { return std::this_thread::get_id() == worker.get_id(); }
+    bool OnTimerThread() const { return std::this_thread::get_id() == workerId.load(std::memory_order_acquire); }
 
 private:
     void Loop(uint32_t periodUs);
 
-    std::thread worker;
+    std::thread worker; // touched only by the threads that call Start and Stop
+    // Set by the timer thread itself, so it can tell it is on its own thread
+    // without reading `worker` while Start may still be assigning it.
+    std::atomic<std::thread::id> workerId{};
     std::atomic<bool> running{false};
     std::function<void()> callback;
 };
