@@ -59,15 +59,20 @@ TMainFrame::TMainFrame(FrameOwner& owner) : owner(owner)
     BuildToolBar();
     BuildStatusBar();
     resize(800, 600);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { TrackFocus(now); });
+    focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { TrackFocus(now); });
     positionTimer = startTimer(10, Qt::PreciseTimer);
     // Idle processing runs whenever the event loop is about to wait for input.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdle(); });
+        idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdle(); });
 }
 
 TMainFrame::~TMainFrame()
 {
+    // The base classes' destructors move the focus and may run the event
+    // dispatcher; by then this frame must no longer hear about it.
+    disconnect(focusConnection);
+    disconnect(idleConnection);
     SaveFrameRect();
 }
 

@@ -95,6 +95,8 @@ private:
     // The last window inside this frame that had the keyboard focus: menus and
     // tool buttons take the focus from nothing, so the route starts here.
     QPointer<QWidget> commandFocus;
+    QMetaObject::Connection focusConnection;
+    QMetaObject::Connection idleConnection;
     int positionTimer = 0;
     bool idleRunning = false;
     bool rectSaved = false;
