@@ -99,6 +99,7 @@ void TVardelApplication::DestroyMainWindow()
     // The frame writes "MainFrame" while it is destroyed, so the store must still be alive.
     mainWindowTarget.reset();
     openingDialog = nullptr;
+    recordingDialog = nullptr;
     mainFrame.reset();
 }
 
@@ -272,6 +273,21 @@ QWidget* TVardelApplication::OpenView(int command, int track)
         return nullptr;
     mainFrame->AddChild(view, it->second.title.isEmpty() ? view->windowTitle() : it->second.title);
     return view;
+}
+
+bool TVardelApplication::ShowRealtimeRecording(int track)
+{
+    if (!recordingHooks.create || !mainFrame)
+        return false;
+    if (!recordingDialog)
+        recordingDialog = recordingHooks.create(mainFrame.get());
+    if (!recordingDialog)
+        return false;
+    if (recordingHooks.setRecordTrack)
+        recordingHooks.setRecordTrack(recordingDialog, track);
+    recordingDialog->show();
+    recordingDialog->raise();
+    return true;
 }
 
 std::string TVardelApplication::TitleText() const

@@ -77,6 +77,17 @@ public:
     // Opens the view of the command (track for track windows); null when none is registered.
     QWidget* OpenView(int command, int track = 1);
 
+    // The realtime recording dialog of the track windows: made by its module on
+    // first use with the main window as parent, then kept for the whole run; each
+    // use gives it the record track and shows it. False while no module registered it.
+    struct RecordingDialogHooks {
+        std::function<QWidget*(QWidget* parent)> create;
+        std::function<void(QWidget* dialog, int track)> setRecordTrack;
+    };
+    void RegisterRealtimeRecording(RecordingDialogHooks hooks) { recordingHooks = std::move(hooks); }
+    bool ShowRealtimeRecording(int track);
+    QWidget* RealtimeRecordingDialog() const { return recordingDialog; }
+
     // The caption rule applied to the main window.
     void UpdateTitle();
     std::string TitleText() const;
@@ -194,4 +205,6 @@ private:
     int previewNote = -1;
     int previewTrack = 0;
     std::map<int, View> views;
+    RecordingDialogHooks recordingHooks;
+    QWidget* recordingDialog = nullptr;  // owned by the main window
 };

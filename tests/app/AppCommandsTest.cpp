@@ -310,3 +310,25 @@ TEST_F(ApplicationTest, ShutDownWhilePlaying)
     app.reset();
     ProcessFor(20);
 }
+
+TEST_F(ApplicationTest, RealtimeRecordingDialogIsMadeOnceAndKept)
+{
+    Start();
+    EXPECT_FALSE(app->ShowRealtimeRecording(3));
+    int made = 0;
+    std::vector<int> tracks;
+    app->RegisterRealtimeRecording({[&](QWidget* parent) {
+                                        ++made;
+                                        auto* dialog = new QDialog(parent);
+                                        return static_cast<QWidget*>(dialog);
+                                    },
+                                    [&](QWidget*, int track) { tracks.push_back(track); }});
+    EXPECT_TRUE(app->ShowRealtimeRecording(3));
+    ASSERT_NE(app->RealtimeRecordingDialog(), nullptr);
+    EXPECT_EQ(app->RealtimeRecordingDialog()->parentWidget(), app->MainWindow());
+    app->RealtimeRecordingDialog()->close();
+    EXPECT_TRUE(app->ShowRealtimeRecording(5));
+    EXPECT_TRUE(app->RealtimeRecordingDialog()->isVisible());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(tracks, (std::vector<int>{3, 5}));
+}
