@@ -9,6 +9,7 @@
 
 #include "app/DataManDispatcher.h"
 #include "app/TBPMGadget.h"
+#include "app/TLocationGadget.h"
 #include "app/TMainFrame.h"
 #include "dialogs/TConductorDialog.h"
 #include "dialogs/TMIDIOUTDialog.h"
@@ -331,4 +332,28 @@ TEST_F(ApplicationTest, RealtimeRecordingDialogIsMadeOnceAndKept)
     EXPECT_TRUE(app->RealtimeRecordingDialog()->isVisible());
     EXPECT_EQ(made, 1);
     EXPECT_EQ(tracks, (std::vector<int>{3, 5}));
+}
+
+TEST_F(ApplicationTest, TheEnginesMessagesReachTheViewsWhilePlaying)
+{
+    Start();
+    Tap tap;
+    app->Engine()->Resume();
+    // The setup events of the new song lie between 0:480 and 0:900.
+    auto heard = [&](int code) {
+        for (const auto& n : tap.heard) {
+            if (n[0] == code && (code != 256 || n[1] >= 2))
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!(heard(256) && heard(512) && heard(1280)) && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    app->Engine()->Pause();
+    EXPECT_TRUE(heard(256));
+    EXPECT_TRUE(heard(512));
+    EXPECT_TRUE(heard(1280));
+    EXPECT_NE(app->MainWindow()->LocationGadget()->Text(), QStringLiteral("0000:0000"));
 }
