@@ -261,7 +261,11 @@ public:
     bool Start(uint32_t periodMs, Player& player) override
     {
         timer.Stop();
+        halted = false;
         return timer.Start(periodMs * 1000u, [this, &player] {
+            timerThread = std::this_thread::get_id();
+            if (halted)
+                return;
             countAllocations = true;
             player.TimerCallback();
             countAllocations = false;
@@ -270,11 +274,20 @@ public:
             cpuNs.store(uint64_t(cpu.tv_sec) * 1000000000ull + uint64_t(cpu.tv_nsec), std::memory_order_relaxed);
         });
     }
-    void Stop() override { timer.Stop(); }
+    // From the timer's own call: halt the calls (as the engine's system timer does).
+    void Stop() override
+    {
+        if (std::this_thread::get_id() == timerThread.load())
+            halted = true;
+        else
+            timer.Stop();
+    }
     uint64_t CpuNs() const { return cpuNs.load(); }
 
 private:
     PeriodicTimer timer;
+    std::atomic<std::thread::id> timerThread{};
+    std::atomic<bool> halted{false};
     std::atomic<uint64_t> cpuNs{0};
 };
 

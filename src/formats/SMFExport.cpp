@@ -3,10 +3,12 @@
 #include "formats/SMFOut.h"
 #include "midi/Player.h"
 #include "model/VDLFile.h"
+#include <algorithm>
 
 std::vector<uint8_t> ExportSMF(VDLFile& song, const ModuleManager* modules)
 {
-    SMFOut port(song.header.trackCount, song.header.resolution, song.header.Title(), song.header.Copyright());
+    SMFOut port(std::min<int>(song.header.trackCount, VDLFile::SlotCount), song.header.resolution, song.header.Title(),
+                song.header.Copyright());
     PlayerApplication app;
     app.modules = modules;
     Player engine(app, &port);

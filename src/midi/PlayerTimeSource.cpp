@@ -9,14 +9,21 @@ uint32_t SystemTimeSource::NowMs()
 
 bool SystemTimeSource::Start(uint32_t periodMs, Player& player)
 {
-    // A timer that stopped itself from its own call has left its thread to be
-    // joined; that happens here, never on the timer thread.
-    if (!timer.OnTimerThread())
-        timer.Stop();
-    return timer.Start(periodMs * 1000u, [&player] { player.TimerCallback(); });
+    // Joins a thread whose calls were halted from inside.
+    timer.Stop();
+    halted.store(false, std::memory_order_release);
+    return timer.Start(periodMs * 1000u, [this, &player] {
+        timerThread.store(std::this_thread::get_id(), std::memory_order_release);
+        if (!halted.load(std::memory_order_acquire))
+            player.TimerCallback();
+    });
 }
 
 void SystemTimeSource::Stop()
 {
+    if (std::this_thread::get_id() == timerThread.load(std::memory_order_acquire)) {
+        halted.store(true, std::memory_order_release);
+        return;
+    }
     timer.Stop();
 }

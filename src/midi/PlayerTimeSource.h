@@ -1,6 +1,8 @@
 #pragma once
 #include "base/PeriodicTimer.h"
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 class Player;
 
@@ -29,4 +31,9 @@ public:
 
 private:
     PeriodicTimer timer;
+    // A stop from the timer's own call only halts the calls: the thread itself
+    // is joined by the next Start or Stop from another thread, which is the only
+    // place that touches the timer's thread object.
+    std::atomic<std::thread::id> timerThread{};
+    std::atomic<bool> halted{false};
 };
