@@ -1,12 +1,12 @@
 // ShortMsg through one MIDIOut port from three threads at once, against a
 // private JACK server (dummy driver, realtime, 64 frames at 48 kHz).
-//  1. Flat out: how many messages per second the three threads push through
-//     the port, beside a raw RtMidiOut::sendMessage from one thread. JACK
-//     carries only what fits in one period's port buffer (period x 4 bytes,
-//     about 18 short events per 64 frames); the rest is dropped by the JACK
-//     client library, and the run counts those drops.
-//  2. Paced below what JACK carries: every message must arrive, whole, and in
-//     its thread's order.
+//  1. Paced well below what JACK carries: every message must arrive, whole,
+//     and in its thread's order.
+//  2. Flat out: how many messages per second the three threads push through
+//     the port, beside a raw RtMidiOut::sendMessage from one thread. A JACK
+//     MIDI port takes a fixed number of bytes per cycle (about 32 KiB); flat
+//     out, more arrives per cycle and the JACK client library drops the rest
+//     (counted), so only the send rates compare.
 // Then in-process micro benchmarks of the send path over a device that
 // discards (the cost of the lock and the dispatch alone).
 #include "../tests/midi/JackServer.h"
@@ -205,8 +205,7 @@ int RunJack()
     };
 
     std::printf("JACK dummy server, realtime, 64 frames at 48 kHz (%.2f ms periods)\n", 64 * 1000.0 / 48000);
-    // 2000 messages per second per thread: 6000/s together, about 8 per period,
-    // well inside the 18 a period carries.
+    // 2000 messages per second per thread: 6000/s together, about 8 per period.
     std::printf("-- paced, 3 x 2000 msg/s for 2.5 s (peer: 1 x 6000 msg/s)\n");
     int failures = 0;
     for (int round = 0; round < 5; ++round) {

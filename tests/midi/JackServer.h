@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,11 +32,13 @@ public:
         // slips on loaded machines and messages can be lost.
         bool realtime = true;
         int sampleRate = 48000;
-        // A JACK MIDI port carries at most period x 4 bytes per cycle (events
-        // with their headers); more is dropped. 1024 frames give 4 KiB every
-        // 21 ms, room for the tests' exclusive messages.
-        int period = 1024;
+        // A JACK MIDI port carries a fixed number of bytes per cycle (about
+        // 32 KiB of events with their headers here) and drops the rest, so a
+        // shorter period carries more per second.
+        int period = 256;
         int startTimeoutMs = 15000;
+        // How long to wait for the machine's JACK test slot.
+        int busyTimeoutMs = 240000;
     };
 
     JackServer() : JackServer(Options{}) {}
@@ -45,16 +48,40 @@ public:
         name = "vardel-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
         logPath = "/tmp/" + name + ".log";
-        Start(options);
-        if (!running && options.realtime) {
-            // Where realtime scheduling is not allowed (some CI containers),
-            // the server may refuse to start with -R: run without it.
-            Options plain = options;
-            plain.realtime = false;
-            Start(plain);
+        // JACK servers that start or run side by side trip over each other's
+        // entries in the shared registry (clients then fail to connect), so
+        // one server runs on the machine at a time: other test processes wait.
+        if (!TakeMachineLock(options.busyTimeoutMs)) {
+            error = "another JACK test server held the machine lock too long";
+            return;
+        }
+        // JACK allows only a few servers on a machine at once; when servers
+        // started elsewhere hold them all, wait for one to finish.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.busyTimeoutMs);
+        Options attempt = options;
+        for (int round = 0;; ++round) {
+            Start(attempt);
+            if (running)
+                return;
+            if (error.find("Too many servers") != std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200 + (::getpid() * 37 + round * 101) % 500));
+                continue;
+            }
+            if (attempt.realtime) {
+                // Where realtime scheduling is not allowed (some CI containers),
+                // the server may refuse to start with -R: run without it.
+                attempt.realtime = false;
+                continue;
+            }
+            return;
         }
     }
-    ~JackServer() { Stop(); }
+    ~JackServer()
+    {
+        Stop();
+        if (lockFd >= 0)
+            ::close(lockFd);  // releases the machine lock
+    }
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
@@ -110,6 +137,23 @@ public:
     }
 
 private:
+    bool TakeMachineLock(int timeoutMs)
+    {
+        lockFd = ::open("/tmp/vardel-jack-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lockFd < 0)
+            return true;  // no lock to be had: run anyway
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(lockFd);
+                lockFd = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
     void Start(const Options& options)
     {
         error.clear();
@@ -164,6 +208,7 @@ private:
     std::string logPath;
     std::string error;
     pid_t pid = -1;
+    int lockFd = -1;
     bool running = false;
 };
 
