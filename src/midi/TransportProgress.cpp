@@ -82,6 +82,12 @@ bool RunCommand(Player& player, int command, int currentMeasure)
     case 5020:
         player.Pause();
         player.Restart(false);
+        // Nothing played since the last reset, so Restart kept the engine as it
+        // was; a start position clicked meanwhile must not move "from the top".
+        if (player.hasPendingStart && player.prepared) {
+            player.hasPendingStart = false;
+            player.position = Position();
+        }
         player.Resume();
         return true;
     case 5021:

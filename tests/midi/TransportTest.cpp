@@ -351,6 +351,18 @@ TEST_F(TransportTest, PlayFromTheTopResetsOnlyWhenSomethingPlayed)
     EXPECT_EQ(NotesOn().size(), 1u);
 }
 
+TEST_F(TransportTest, PlayFromTheTopIgnoresAStartClickedAfterTheReset)
+{
+    EngineTest::SetEvents(song, 1, {Note(60, 0, 5), Note(61, At(3, 0), 5)}, At(10, 0));
+    Attach();
+    player->PlayAtHS(3, 0); // a click in a pane while stopped
+    TransportProgress::RunCommand(*player, 5020, 0);
+    EXPECT_EQ(player->now, 0);
+    clock.WarmUp();
+    ASSERT_EQ(NotesOn().size(), 1u);
+    EXPECT_EQ(std::get<1>(NotesOn().front()), 60);
+}
+
 TEST_F(TransportTest, MeasureCommandsMoveThePendingStart)
 {
     Attach();
