@@ -330,10 +330,15 @@ bool Player::PlayTrack(int track)
     TrackState& state = trackStates[static_cast<size_t>(track)];
     bool happened = false;
 
+    // The occupied slots still to look at: the scan ends after the last one.
+    int32_t pending = state.activeNotes;
     for (NoteSlot& slot : state.notes) {
-        if (state.activeNotes <= 0)
+        if (pending <= 0 || state.activeNotes <= 0)
             break;
-        if (slot.key >= 0 && slot.offTime <= now) {
+        if (slot.key < 0)
+            continue;
+        --pending;
+        if (slot.offTime <= now) {
             ReleaseNote(track, state, slot, true);
             happened = true;
         }
@@ -674,10 +679,13 @@ void Player::Render()
                 at = INT32_MAX;
             }
             at = std::max<int64_t>(at, 0);
-            if (state.activeNotes > 0)
-                for (const NoteSlot& slot : state.notes)
-                    if (slot.key >= 0)
-                        at = std::min<int64_t>(at, slot.offTime);
+            for (int32_t k = 0, seen = 0; k < NoteSlots && seen < state.activeNotes; ++k) {
+                const NoteSlot& slot = state.notes[static_cast<size_t>(k)];
+                if (slot.key >= 0) {
+                    ++seen;
+                    at = std::min<int64_t>(at, slot.offTime);
+                }
+            }
             now = static_cast<int32_t>(at);
 
             if (i == 0) {
