@@ -12,6 +12,7 @@
 #include "app/TOpeningDialog.h"
 #include "app/UserInterface.h"
 #include "app/WindowTitle.h"
+#include "base/AutoLock.h"
 #include "base/Paths.h"
 #include "base/TextCodec.h"
 #include "base/VardelError.h"
@@ -228,7 +229,13 @@ void TVardelApplication::SetThruTrack(int track)
 
 void TVardelApplication::ReloadModules()
 {
-    moduleManager.LoadModules(Paths::ExecutableDir());
+    {
+        // The engine looks modules up on the timer thread, inside each call that
+        // holds the song lock; holding it here keeps it off the tables while they
+        // are replaced.
+        AutoLock lock(song);
+        moduleManager.LoadModules(Paths::ExecutableDir());
+    }
     Broadcast(Notification::ModulesReloaded, 0, 0);
 }
 
