@@ -40,7 +40,8 @@ std::string Cell(const std::string& text, size_t width, bool right)
 
 const char* NoteName(int number, bool flats)
 {
-    return (flats ? FlatNames : SharpNames)[((number % 12) + 12) % 12];
+    const int pitch = ((number % 12) + 12) % 12;
+    return flats ? FlatNames[pitch] : SharpNames[pitch];
 }
 
 EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const ModuleInformation* module,
