@@ -44,6 +44,7 @@ function(vardel_test_suite name)
   if("device" IN_LIST labels)
     set(extra RESOURCE_LOCK jack)
   endif()
+  # One label per suite: the discovered tests' properties cannot carry a list.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300 ${extra})
+    PROPERTIES LABELS ${labels} TIMEOUT 300 ${extra})
 endfunction()
