@@ -432,7 +432,8 @@ int main(int argc, char** argv)
     {
         // The allocation counter counts.
         countAllocations = true;
-        delete new int(1);
+        int* volatile probe = new int(1); // volatile: the pair may not be elided
+        delete probe;
         countAllocations = false;
         if (engineAllocations.exchange(0) != 1) {
             std::printf("allocation counter does not work\n");
