@@ -210,11 +210,16 @@ std::vector<Scheduled> Schedule(VDLFile& song)
     // Tick k starts at the sum of the lengths of ticks 0 .. k-1; a tick's length
     // follows the tempo set by its own events.
     std::vector<double> startUs{0.0};
+    double truncatedUs = 0; // the same ticks at the truncated usPerTick alone
     while (reference.ProcessTick()) {
         startUs.push_back(startUs.back() + 60000000.0 / (reference.tempo * double(Resolution)));
+        truncatedUs += reference.usPerTick;
         if (startUs.back() > SongSeconds * 1e6)
             break;
     }
+    std::printf("the truncated usPerTick alone would end these %zu ticks %.1f ms early (%.3f%% fast)\n",
+                startUs.size() - 1, (startUs.back() - truncatedUs) / 1000.0,
+                (startUs.back() - truncatedUs) / startUs.back() * 100.0);
     std::vector<Scheduled> schedule;
     for (const auto& m : recorded.Played())
         if (m.track != 0 && m.tick >= 0 && static_cast<size_t>(m.tick) < startUs.size() &&
