@@ -56,7 +56,7 @@ struct MonitorFixture {
                                  "[10]\nname=Panpot\nvalue=64\n"
                                  "[11]\nname=Expression\nvalue=127\n"
                                  "[91]\nname=Reverb\nvalue=40\nvalue_max=100\n"
-                                 "[153]\nname=Pitch Bend\nvalue=8192\nvalue_min=-8192\nvalue_max=8191\nvalue_offset=8192\n");
+                                 "[153]\nname=Pitch Bend\nvalue=0\nvalue_min=-8192\nvalue_max=8191\nvalue_offset=8192\n");
         modules.LoadModules("mod");
         song.NewSong();
         song.header.trackCount = 6;
