@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 #include "midi/NameChords.h"
 
@@ -175,6 +176,23 @@ const QImage& GlyphMask(int glyph)
     }();
     return masks[static_cast<size_t>(glyph)];
 }
+
+// The glyph in a colour: its pixels in the colour, the rest transparent. The
+// monitor uses a handful of colours, so every tinted glyph is made once.
+const QImage& TintedGlyph(int glyph, const QColor& colour)
+{
+    static std::unordered_map<uint64_t, QImage> cache;
+    const uint64_t key = static_cast<uint64_t>(colour.rgba()) << 8 | static_cast<uint64_t>(glyph);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    QImage tinted = GlyphMask(glyph);
+    QPainter tint(&tinted);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(tinted.rect(), colour);
+    tint.end();
+    return cache.emplace(key, std::move(tinted)).first->second;
+}
 }
 
 namespace MonitorFont {
@@ -203,15 +221,8 @@ int Draw(QPainter& painter, int x, int y, std::string_view bytes, int maxCells, 
         if (cells >= maxCells)
             break;
         const int glyph = c - FirstCode;
-        if (glyph > 0 && glyph < GlyphCount) {
-            // Tint the glyph: its pixels in the colour, the rest left as it was.
-            QImage tinted = GlyphMask(glyph);
-            QPainter tint(&tinted);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(tinted.rect(), colour);
-            tint.end();
-            painter.drawImage(x + cells * CellWidth, y, tinted);
-        }
+        if (glyph > 0 && glyph < GlyphCount)
+            painter.drawImage(x + cells * CellWidth, y, TintedGlyph(glyph, colour));
         ++cells;
     }
     return cells;

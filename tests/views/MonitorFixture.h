@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../midi/RecordingOut.h"
+#include "base/TextCodec.h"
 #include "config/Config.h"
 #include "config/MemoryFileSource.h"
 #include "config/ModuleManager.h"
@@ -48,6 +49,8 @@ struct MonitorFixture {
         files.Add("mod/test.mtb", "[35]\ndescription=test\ninstruments=inst.txt\nvcontrol=ctl.txt\n");
         files.Add("mod/inst.txt", std::string("; test instruments\n") + InstrumentLine('P', 0, 0, 1, "Capit") +
                                       InstrumentLine('P', 0, 8, 1, "Var08") +
+                                      InstrumentLine('P', 0, 16, 1, TextCodec::Utf8ToCp932("標準マップ")) +
+                                      InstrumentLine('M', 0, 16, 1, TextCodec::Utf8ToCp932("ﾋﾟｱﾉ Piano")) +
                                       InstrumentLine('M', 0, 0, 1, "Grand Piano") +
                                       InstrumentLine('M', 0, 8, 5, "Detuned EP 1") +
                                       InstrumentLine('M', 0, 0, 49, "Strings"));

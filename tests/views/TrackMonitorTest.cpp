@@ -44,7 +44,7 @@ struct TrackMonitorTest : ::testing::Test, MonitorFixture {
         song.tracks[3].port = 2;
         song.tracks[4].channel = 255;
         song.tracks[5].mode = TRACK_RHYTHM;
-        EngineTest::SetEvents(song, 5, {Note(36, 0, 60), Note(42, 0, 60)}, 480);
+        EngineTest::SetEvents(song, 5, {Program(0, 0, 16, 0), Note(36, 0, 60), Note(42, 0, 60)}, 480);
     }
     void PlayAndAnnounce(int ticks)
     {
