@@ -19,10 +19,13 @@ constexpr int FieldWidth(int cells)
 constexpr int TrackX = 4;
 constexpr int ChannelX = 32;
 constexpr int InstrumentX = 72;
+// Wide enough for the bank map names of the shipped modules (up to 13 bytes of
+// CP932) beside a 15-character instrument name.
+constexpr int InstrumentCells = 29;
 constexpr int MsbX = 72;
 constexpr int LsbX = 104;
 constexpr int ProgramX = 136;
-constexpr int ControlsX = 250;
+constexpr int ControlsX = InstrumentX + InstrumentCells * 8 + 10;
 constexpr int ControlWidth = 36;     // one controller column
 constexpr int WideControlWidth = 48; // the pitch bend column (5 digits)
 constexpr int ControlColumns = 10;   // 8 controllers and the 2 user gauges

@@ -108,7 +108,7 @@ void TTrackParameter::BuildRows(int first)
                                     number, GadgetId(r, ColumnTrack));
         g.channel = Add<MGadgetString>(Upper(ChannelX, FieldWidth(3), y), GadgetId(r, ColumnChannel));
         g.play = Add<MGadgetString>(Lower(ChannelX, FieldWidth(4), y), GadgetId(r, ColumnPlay));
-        g.instrument = Add<MGadgetInstrument>(Upper(InstrumentX, FieldWidth(21), y), GadgetId(r, ColumnInstrument));
+        g.instrument = Add<MGadgetInstrument>(Upper(InstrumentX, FieldWidth(InstrumentCells), y), GadgetId(r, ColumnInstrument));
         g.msb = Add<MGadgetNumber>(Lower(MsbX, FieldWidth(3), y), GadgetId(r, 0), 3);
         g.lsb = Add<MGadgetNumber>(Lower(LsbX, FieldWidth(3), y), GadgetId(r, 32), 3);
         g.program = Add<MGadgetNumber>(Lower(ProgramX, FieldWidth(3), y), GadgetId(r, ColumnProgram), 3);

@@ -189,5 +189,10 @@ TEST(TrackMonitorAppTest, CommandOpensTheMonitorInTheMainWindow)
     Broadcast(Notification::Played, 1, 0);
     ASSERT_NE(monitor->Rows()->Row(1), nullptr);
     EXPECT_EQ(monitor->Rows()->Row(1)->values[0]->Text(), " 77");
+    EXPECT_EQ(windows.back()->windowTitle(), QStringLiteral("演奏モニタ"));
+    app.MainWindow()->resize(1100, 600);
+    windows.back()->showMaximized();
+    QApplication::processEvents();
+    app.MainWindow()->grab().save(QDir(QStringLiteral(VARDEL_BIN_DIR)).filePath(QStringLiteral("monitor-in-main-window.png")));
     app.DestroyMainWindow();
 }
