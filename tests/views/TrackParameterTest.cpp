@@ -261,9 +261,11 @@ TEST_F(TrackParameterTest, MuteSoloAndUnmuteAll)
 {
     Attach();
     MakeRows();
-    // Left click: mute, then play again.
+    // Left click: mute (all sound off on the track's channel), then play again.
+    Sent();
     Click(*rows, *Row(2).play);
     EXPECT_TRUE(player->trackStates[2].muted.load());
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xB1, 120, 0}}));
     EXPECT_EQ(Row(2).play->Text(), "Mute");
     Click(*rows, *Row(2).play);
     EXPECT_FALSE(player->trackStates[2].muted.load());
