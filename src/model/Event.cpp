@@ -49,3 +49,11 @@ void Event::AllocateData(int32_t newLength)
 void* Event::operator new(size_t size) { return EventPool::Allocate(size); }
 
 void Event::operator delete(void* pointer, size_t size) noexcept { EventPool::Free(pointer, size); }
+
+EventBatch::~EventBatch() { EventPool::FreeBlocks(blocks + next, filled - next); }
+
+void EventBatch::Refill()
+{
+    filled = EventPool::AllocateBlocks(blocks, RunLength);
+    next = 0;
+}

@@ -3,12 +3,14 @@
 #include "model/Position.h"
 #include "model/UndoObject.h"
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 
 // One event: the fixed record, its cached position and its owned data block.
 // Copies are deep: every copy of an event gets its own copy of the block.
-class Event : public EventBase, public UndoObject {
+class Event final : public EventBase, public UndoObject {
 public:
     // Cached Position of time; written by EventList::Normalize, stale between a
     // change of time and the next Normalize.
@@ -54,4 +56,36 @@ public:
     // pointers, and songs hold millions of events).
     static void* operator new(size_t size);
     static void operator delete(void* pointer, size_t size) noexcept;
+};
+
+// New events made in pool blocks taken a run at a time, so code that creates
+// many events in a row (the file readers) takes the pool's lock once per run
+// rather than once per event. The events are ordinary ones: delete (or a
+// unique_ptr) frees each. Blocks still unused when the batch is destroyed go
+// back to the pool. A batch belongs to one thread.
+class EventBatch {
+public:
+    static constexpr size_t RunLength = 256;
+
+    EventBatch() = default;
+    EventBatch(const EventBatch&) = delete;
+    EventBatch& operator=(const EventBatch&) = delete;
+    ~EventBatch();
+
+    Event* Make(uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
+    {
+        if (next == filled)
+            Refill();
+        Event* event = ::new (blocks[next]) Event(kind, number, time, gate, value);
+        ++next;
+        return event;
+    }
+    Event* Make(const EventBase& base) { return Make(base.kind, base.number, base.time, base.gate, base.value); }
+
+private:
+    void Refill();
+
+    void* blocks[RunLength];
+    size_t next = 0;
+    size_t filled = 0;
 };

@@ -1,6 +1,7 @@
 #include "model/EventList.h"
 #include "base/AutoLock.h"
 #include "model/EventOrderError.h"
+#include "model/EventPool.h"
 #include "model/TimeSignatureList.h"
 #include "model/VDLFile.h"
 #include <algorithm>
@@ -56,10 +57,28 @@ int32_t EventList::MeasureIndexAt(int32_t m) const
     return measureIndex[static_cast<size_t>(m)];
 }
 
+void EventList::DestroyEvents(Event** slots, size_t n) noexcept
+{
+    constexpr size_t Run = 256;
+    void* blocks[Run];
+    size_t held = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Event* event = slots[i];
+        if (!event)
+            continue;
+        event->~Event();
+        blocks[held++] = event;
+        if (held == Run) {
+            EventPool::FreeBlocks(blocks, held);
+            held = 0;
+        }
+    }
+    EventPool::FreeBlocks(blocks, held);
+}
+
 void EventList::DeletePending()
 {
-    for (Event* event : pending)
-        delete event;
+    DestroyEvents(pending.data(), pending.size());
     pending.clear();
     pendingEnd = nullptr;
 }
@@ -67,8 +86,7 @@ void EventList::DeletePending()
 void EventList::FreeStorage()
 {
     DeletePending();
-    for (int32_t i = 0; i < count; ++i)
-        delete items[i];
+    DestroyEvents(items, static_cast<size_t>(count));
     std::free(items);
     items = nullptr;
     count = 0;
@@ -176,6 +194,16 @@ Event* EventList::Append(std::unique_ptr<Event> event)
     Event* raw = event.release();
     items[count++] = raw;
     return raw;
+}
+
+Event* EventList::AppendNewSlow(EventBatch& batch, const EventBase& base)
+{
+    AutoLock lock(Lock());
+    FlushLocked();
+    GrowFor(count + 1);
+    Event* event = batch.Make(base);
+    items[count++] = event;
+    return event;
 }
 
 Event* EventList::PlaceAt(std::unique_ptr<Event> event, int32_t index)

@@ -69,6 +69,22 @@ public:
     // Append at the end without looking at the time (bulk loading; Normalize after).
     Event* Append(std::unique_ptr<Event> event);
     Event* Append(const Event& event) { return Append(event.Copy()); }
+    // Append a new event made from batch (the same as Append of a new Event
+    // with these fields). A list without a song and with room appends inline:
+    // no lock, no check of pending inserts.
+    Event* AppendNew(EventBatch& batch, uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
+    {
+        if (!song && count < capacity && pending.empty()) [[likely]] {
+            Event* event = batch.Make(kind, number, time, gate, value);
+            items[count++] = event;
+            return event;
+        }
+        return AppendNewSlow(batch, EventBase(kind, number, time, gate, value));
+    }
+    Event* AppendNew(EventBatch& batch, const EventBase& base)
+    {
+        return AppendNew(batch, base.kind, base.number, base.time, base.gate, base.value);
+    }
     // Ordered insert: the time comes from position through the conductor; the
     // event goes after all events of equal time. Requires a song (std::logic_error
     // otherwise). The caller normalizes.
@@ -119,6 +135,10 @@ public:
     void Flush() const;
 
 private:
+    Event* AppendNewSlow(EventBatch& batch, const EventBase& base);
+    // Destroy the events of slots[0..n) (null slots are skipped) and give their
+    // blocks back to the pool in one go; the slots are left dangling.
+    static void DestroyEvents(Event** slots, size_t n) noexcept;
     void FlushLocked();
     void PlaceOrdered(Event* event);
     void DeletePending();

@@ -1,5 +1,6 @@
 #include "model/EventPool.h"
 #include "model/Event.h"
+#include <algorithm>
 #include <cstdint>
 #include <atomic>
 #include <mutex>
@@ -127,58 +128,50 @@ bool HasRoom(const Slab* slab)
     return slab->freeList || slab->fresh < SlabEnd(const_cast<Slab*>(slab));
 }
 
+// Up to count blocks into blocks[]: freed blocks of the first slab with room,
+// then its fresh ones, slab after slab. Returns how many were taken; throws
+// std::bad_alloc only when not a single block could be had.
+size_t TakeLocked(Pool& pool, void** blocks, size_t count)
+{
+    size_t taken = 0;
+    while (taken < count) {
+        Slab* slab = pool.withRoom;
+        if (!slab) {
+            try {
+                slab = NewSlab();
+            } catch (const std::bad_alloc&) {
+                if (taken == 0)
+                    throw;
+                break;
+            }
+            ++pool.slabCount;
+            Link(pool, slab);
+        }
+        if (slab->idle) {
+            slab->idle = false;
+            --pool.emptySlabs;
+        }
+        const size_t before = taken;
+        while (taken < count && slab->freeList) {
+            blocks[taken++] = slab->freeList;
+            slab->freeList = slab->freeList->next;
+        }
+        const size_t fresh = static_cast<size_t>(SlabEnd(slab) - slab->fresh) / BlockSize;
+        const size_t fromFresh = std::min(fresh, count - taken);
+        for (size_t i = 0; i < fromFresh; ++i) {
+            blocks[taken++] = slab->fresh;
+            slab->fresh += BlockSize;
+        }
+        slab->live += taken - before;
+        pool.liveCount += taken - before;
+        if (!HasRoom(slab))
+            Unlink(pool, slab);
+    }
+    return taken;
 }
 
-namespace EventPool {
-
-void* Allocate(size_t size)
+void FreeLocked(Pool& pool, void* pointer)
 {
-#ifdef VARDEL_EVENT_POOL_DISABLED
-    return ::operator new(size);
-#else
-    if (size != BlockSize)
-        return ::operator new(size);
-    Pool& pool = ThePool();
-    std::lock_guard<SpinLock> lock(pool.mutex);
-    Slab* slab = pool.withRoom;
-    if (!slab) {
-        slab = NewSlab();
-        ++pool.slabCount;
-        Link(pool, slab);
-    }
-    if (slab->idle) {
-        slab->idle = false;
-        --pool.emptySlabs;
-    }
-    void* block;
-    if (slab->freeList) {
-        block = slab->freeList;
-        slab->freeList = slab->freeList->next;
-    } else {
-        block = slab->fresh;
-        slab->fresh += BlockSize;
-    }
-    ++slab->live;
-    ++pool.liveCount;
-    if (!HasRoom(slab))
-        Unlink(pool, slab);
-    return block;
-#endif
-}
-
-void Free(void* pointer, size_t size) noexcept
-{
-    if (!pointer)
-        return;
-#ifdef VARDEL_EVENT_POOL_DISABLED
-    ::operator delete(pointer, size);
-#else
-    if (size != BlockSize) {
-        ::operator delete(pointer, size);
-        return;
-    }
-    Pool& pool = ThePool();
-    std::lock_guard<SpinLock> lock(pool.mutex);
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(pointer) & ~(SlabSize - 1));
     FreeBlock* block = static_cast<FreeBlock*>(pointer);
     block->next = slab->freeList;
@@ -198,6 +191,81 @@ void Free(void* pointer, size_t size) noexcept
     }
     if (!slab->listed)
         Link(pool, slab);
+}
+
+}
+
+namespace EventPool {
+
+void* Allocate(size_t size)
+{
+#ifdef VARDEL_EVENT_POOL_DISABLED
+    return ::operator new(size);
+#else
+    if (size != BlockSize)
+        return ::operator new(size);
+    Pool& pool = ThePool();
+    std::lock_guard<SpinLock> lock(pool.mutex);
+    void* block = nullptr;
+    TakeLocked(pool, &block, 1);
+    return block;
+#endif
+}
+
+size_t AllocateBlocks(void** blocks, size_t count)
+{
+    if (count == 0)
+        return 0;
+#ifdef VARDEL_EVENT_POOL_DISABLED
+    size_t made = 0;
+    try {
+        for (; made < count; ++made)
+            blocks[made] = ::operator new(BlockSize);
+    } catch (const std::bad_alloc&) {
+        if (made == 0)
+            throw;
+    }
+    return made;
+#else
+    Pool& pool = ThePool();
+    std::lock_guard<SpinLock> lock(pool.mutex);
+    return TakeLocked(pool, blocks, count);
+#endif
+}
+
+void Free(void* pointer, size_t size) noexcept
+{
+    if (!pointer)
+        return;
+#ifdef VARDEL_EVENT_POOL_DISABLED
+    ::operator delete(pointer, size);
+#else
+    if (size != BlockSize) {
+        ::operator delete(pointer, size);
+        return;
+    }
+    Pool& pool = ThePool();
+    std::lock_guard<SpinLock> lock(pool.mutex);
+    FreeLocked(pool, pointer);
+#endif
+}
+
+void FreeBlocks(void* const* blocks, size_t count) noexcept
+{
+#ifdef VARDEL_EVENT_POOL_DISABLED
+    for (size_t i = 0; i < count; ++i) {
+        if (blocks[i])
+            ::operator delete(blocks[i], BlockSize);
+    }
+#else
+    if (count == 0)
+        return;
+    Pool& pool = ThePool();
+    std::lock_guard<SpinLock> lock(pool.mutex);
+    for (size_t i = 0; i < count; ++i) {
+        if (blocks[i])
+            FreeLocked(pool, blocks[i]);
+    }
 #endif
 }
 

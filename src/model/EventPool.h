@@ -9,6 +9,14 @@
 namespace EventPool {
 void* Allocate(size_t size);
 void Free(void* pointer, size_t size) noexcept;
+// Blocks for count Event objects under one take of the lock, for code that
+// creates many events in a row. Fills blocks[0..n) and returns n, at least 1
+// (fewer than count only when the system has no more memory; std::bad_alloc
+// when it has none at all).
+size_t AllocateBlocks(void** blocks, size_t count);
+// Give back count Event blocks (null entries are skipped) under one take of
+// the lock; the objects in them must have been destroyed.
+void FreeBlocks(void* const* blocks, size_t count) noexcept;
 // Bytes currently held from the system for events (blocks in use and cached).
 size_t ReservedBytes();
 // Number of events currently allocated.
