@@ -103,19 +103,54 @@ private:
     std::array<Slot, TImportSMF::SoundingNoteSlots> slots;
 };
 
-std::unique_ptr<Event> MakeEvent(uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
-{
-    return std::make_unique<Event>(kind, number, time, gate, value);
-}
+// The event a message converts to, made only when it is appended (after the
+// channel event that may have to go in front of it).
+struct Converted {
+    enum class Data : uint8_t { None, Text, Exclusive, ExclusiveContinued };
+    bool present = false;
+    bool startsNote = false;
+    Data data = Data::None;
+    EventBase base;
+    const uint8_t* payload = nullptr;
+    uint32_t length = 0;
 
-// A text block: the bytes and a terminating NUL.
-std::unique_ptr<Event> MakeText(uint8_t kind, uint32_t time, const uint8_t* text, uint32_t length)
+    void Set(uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
+    {
+        present = true;
+        base = EventBase(kind, number, time, gate, value);
+    }
+    void SetText(uint8_t kind, uint32_t time, const uint8_t* text, uint32_t textLength)
+    {
+        Set(kind, 0, time, 0, 0);
+        data = Data::Text;
+        payload = text;
+        length = textLength;
+    }
+};
+
+// Give a stored event its data block. A text block holds the bytes and a
+// terminating NUL; an exclusive message starting with F0 gets the F0 back in
+// front of its bytes; an F7 packet keeps its bytes as they are.
+void FillData(Event& event, const Converted& made)
 {
-    auto event = MakeEvent(kind, 0, time, 0, 0);
-    event->AllocateData(static_cast<int32_t>(length) + 1);
-    if (length)
-        std::memcpy(event->data.get(), text, length);
-    return event;
+    switch (made.data) {
+    case Converted::Data::None:
+        break;
+    case Converted::Data::Text:
+        event.AllocateData(static_cast<int32_t>(made.length) + 1);
+        if (made.length)
+            std::memcpy(event.data.get(), made.payload, made.length);
+        break;
+    case Converted::Data::Exclusive:
+        event.AllocateData(static_cast<int32_t>(made.length) + 1);
+        event.data[0] = 0xF0;
+        if (made.length)
+            std::memcpy(event.data.get() + 1, made.payload, made.length);
+        break;
+    case Converted::Data::ExclusiveContinued:
+        event.SetData(std::span<const uint8_t>(made.payload, made.length));
+        break;
+    }
 }
 
 bool IsChunk(const uint8_t* at, const char* name) { return std::memcmp(at, name, 4) == 0; }
@@ -351,10 +386,8 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     };
     uint64_t eventsCreated = 0;
     uint64_t messages = 0;
-    auto append = [&](std::unique_ptr<Event> event) {
-        ++eventsCreated;
-        return list.Append(std::move(event));
-    };
+    // Blocks for the new events are taken from the pool a run at a time.
+    EventBatch batch;
 
     SmfReader in(begin, end);
     bool damaged = false;
@@ -388,8 +421,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
             firstPending = true;
         }
 
-        std::unique_ptr<Event> converted;
-        Event* startedNote = nullptr;
+        Converted converted;
         if (status < 0xF0) {
             const uint8_t type = status & 0xF0;
             const int channel = status & 0x0F;
@@ -415,8 +447,8 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                 switch (type) {
                 case 0x90:
                     if (v > 0) {
-                        converted = MakeEvent(n, 0, t, 0, v);
-                        startedNote = converted.get();
+                        converted.Set(n, 0, t, 0, v);
+                        converted.startsNote = true;
                         break;
                     }
                     [[fallthrough]];
@@ -424,19 +456,19 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     sounding.NoteOff(n, t);
                     break;
                 case 0xB0:
-                    converted = MakeEvent(EVENT_CC, n, t, 0, v);
+                    converted.Set(EVENT_CC, n, t, 0, v);
                     break;
                 case 0xC0:
-                    converted = MakeEvent(EVENT_PC, 0, t, 0xFFFF, n);
+                    converted.Set(EVENT_PC, 0, t, 0xFFFF, n);
                     break;
                 case 0xE0:
-                    converted = MakeEvent(EVENT_CC, CC_PITCH_BEND, t, 0, static_cast<uint16_t>(n + v * 128));
+                    converted.Set(EVENT_CC, CC_PITCH_BEND, t, 0, static_cast<uint16_t>(n + v * 128));
                     break;
                 case 0xA0:
-                    converted = MakeEvent(EVENT_CC, CC_POLY_PRESSURE, t, n, v);
+                    converted.Set(EVENT_CC, CC_POLY_PRESSURE, t, n, v);
                     break;
                 case 0xD0:
-                    converted = MakeEvent(EVENT_CC, CC_CHANNEL_PRESSURE, t, 0, n);
+                    converted.Set(EVENT_CC, CC_CHANNEL_PRESSURE, t, 0, n);
                     break;
                 }
             }
@@ -450,15 +482,10 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
             }
             if (exclusiveOn) {
                 exclusiveSeen = true;
-                converted = MakeEvent(EVENT_EXCLUSIVE, 0, t, 0, 0);
-                if (status == 0xF0) {
-                    converted->AllocateData(static_cast<int32_t>(length) + 1);
-                    converted->data[0] = 0xF0;
-                    if (length)
-                        std::memcpy(converted->data.get() + 1, payload, length);
-                } else {
-                    converted->SetData(std::span<const uint8_t>(payload, length));
-                }
+                converted.Set(EVENT_EXCLUSIVE, 0, t, 0, 0);
+                converted.data = status == 0xF0 ? Converted::Data::Exclusive : Converted::Data::ExclusiveContinued;
+                converted.payload = payload;
+                converted.length = length;
             }
         } else if (status == 0xFF) {
             uint8_t type = 0;
@@ -479,7 +506,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     } else if (track.name[0] == '\0') {
                         track.SetName(text);
                     } else {
-                        converted = MakeText(EVENT_TEXT, t, payload, length);
+                        converted.SetText(EVENT_TEXT, t, payload, length);
                     }
                 }
                 break;
@@ -491,11 +518,11 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                 break;
             case 0x04:
                 if (textOn)
-                    converted = MakeText(EVENT_TEXT, t, payload, length);
+                    converted.SetText(EVENT_TEXT, t, payload, length);
                 break;
             case 0x05:
                 if (textOn)
-                    converted = MakeText(EVENT_LYRIC, t, payload, length);
+                    converted.SetText(EVENT_LYRIC, t, payload, length);
                 break;
             case 0x06:
                 if (conductorOn) {
@@ -503,7 +530,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     entry.SetMark(text);
                     conductor.Set(entry);
                 } else if (textOn) {
-                    converted = MakeText(EVENT_TEXT, t, payload, length);
+                    converted.SetText(EVENT_TEXT, t, payload, length);
                 }
                 break;
             case 0x21:
@@ -518,7 +545,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     // 16-bit field keep the fastest tempo it can hold.
                     if (microseconds != 0) {
                         const uint32_t bpm = std::min<uint32_t>(60000000u / microseconds, 0xFFFF);
-                        converted = MakeEvent(EVENT_CC, CC_TEMPO, t, 0, static_cast<uint16_t>(bpm));
+                        converted.Set(EVENT_CC, CC_TEMPO, t, 0, static_cast<uint16_t>(bpm));
                     }
                 }
                 break;
@@ -559,13 +586,17 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
 
         const bool deltaRead = in.ReadQuantity(delta);
         if (currentChannel >= 0 && (currentChannel != lastChannel || currentPort != lastPort)) {
-            append(MakeEvent(EVENT_CHANNEL, 0, t, static_cast<uint16_t>(currentPort), static_cast<uint16_t>(currentChannel)));
+            ++eventsCreated;
+            list.AppendNew(batch, EVENT_CHANNEL, 0, t, static_cast<uint16_t>(currentPort), static_cast<uint16_t>(currentChannel));
             lastChannel = currentChannel;
             lastPort = currentPort;
         }
-        if (converted) {
-            Event* stored = append(std::move(converted));
-            if (startedNote)
+        if (converted.present) {
+            ++eventsCreated;
+            Event* stored = list.AppendNew(batch, converted.base);
+            if (converted.data != Converted::Data::None)
+                FillData(*stored, converted);
+            if (converted.startsNote)
                 sounding.NoteOn(stored, stored->kind, t);
         }
         if (!deltaRead) {
@@ -581,7 +612,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     stats.messages += messages;
     stats.eventsCreated += eventsCreated;
     sounding.ReleaseAll(t);
-    list.Append(MakeEvent(EVENT_END, 0, t, 0, 0));
+    list.AppendNew(batch, EVENT_END, 0, t, 0, 0);
     track.events.Swap(list);
     track.events.Normalize();
     if (exclusiveSeen && track.port == NoPortOrChannel) {

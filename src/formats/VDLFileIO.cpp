@@ -174,6 +174,8 @@ public:
         // conversions disagree; bring the list into shape once here.
         song.conductor.Repair();
 
+        // Blocks for the new events are taken from the pool a run at a time.
+        EventBatch batch;
         for (int32_t i = 0; i < VDLFile::SlotCount; ++i) {
             const TrackSpan& track = tracks[static_cast<size_t>(i)];
             if (!track.present) {
@@ -192,7 +194,7 @@ public:
                 EventBase base;
                 base.ReadFrom(bytes.subspan(at, EventBase::RecordSize));
                 at += EventBase::RecordSize;
-                auto event = std::make_unique<Event>(base);
+                Event* event = list.AppendNew(batch, base);
                 if (HasDataBlock(base.kind)) {
                     const uint32_t length = LittleEndian::Read32(bytes.data() + at);
                     at += 4;
@@ -201,11 +203,10 @@ public:
                 }
                 lastTime = base.time;
                 ended = base.kind == EVENT_END;
-                list.Append(std::move(event));
             }
             // A record that ends without its EVENT_END ends at its last event.
             if (!ended)
-                list.Append(std::make_unique<Event>(EVENT_END, 0, lastTime, 0, 0));
+                list.AppendNew(batch, EVENT_END, 0, lastTime, 0, 0);
             slot.events.Swap(list);
         }
         for (int32_t i = 0; i < VDLFile::SlotCount; ++i) {
