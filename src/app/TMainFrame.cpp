@@ -371,6 +371,10 @@ void TMainFrame::TileStacked()
 
 bool TMainFrame::event(QEvent* event)
 {
+    if (event->type() == PlayedBatchEvent::EventType()) {
+        static_cast<PlayedBatchEvent*>(event)->target.TakePlayed([this](intptr_t track) { owner.OnPlayed(track); });
+        return true;
+    }
     if (event->type() == WindowMessageEvent::EventType()) {
         auto* message = static_cast<WindowMessageEvent*>(event);
         if (message->message == UM_PLAYED) {
