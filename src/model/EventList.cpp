@@ -158,12 +158,14 @@ void EventList::ReserveLocked(int32_t n)
     if (n > INT32_MAX - SlotBlock)
         throw std::bad_alloc();
     const int32_t slots = n / SlotBlock * SlotBlock + SlotBlock;
-    // realloc lets the allocator move large arrays by remapping pages instead of copying.
+    // realloc lets the allocator move large arrays by remapping pages instead of
+    // copying. Slots from count on are never read before they are written, so
+    // the new ones are left as they come: pages of a large array that are never
+    // used are then never touched (no page fault, no resident memory).
     void* grown = std::realloc(items, static_cast<size_t>(slots) * sizeof(Event*));
     if (!grown)
         throw std::bad_alloc();
     items = static_cast<Event**>(grown);
-    std::memset(items + capacity, 0, static_cast<size_t>(slots - capacity) * sizeof(Event*));
     capacity = slots;
 }
 

@@ -152,7 +152,9 @@ private:
     VDLTrack* track = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
-    Event** items = nullptr; // owned events; a slot may be null between a delete and Normalize
+    // Owned events in slots 0..count-1; a slot may be null between a delete and
+    // Normalize. Slots count..capacity-1 hold no value and are never read.
+    Event** items = nullptr;
     uint32_t length = 0;
     int32_t measureCount = 0;
     std::vector<int32_t> measureIndex; // size is the measure-index capacity

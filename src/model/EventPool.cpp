@@ -18,12 +18,15 @@
 
 namespace {
 
-// Events live in 1 MiB slabs aligned to their size, so the slab of an event is
+// Events live in 2 MiB slabs aligned to their size, so the slab of an event is
 // found by masking its address. A slab hands out fresh blocks from its end
 // pointer first and reuses freed blocks through an intrusive free list; an empty
 // slab goes back to the system unless it is the only one left. Untouched pages
-// of a slab cost no memory.
-constexpr size_t SlabSize = size_t{1} << 20;
+// of a slab cost no memory. Every slab but the first asks for huge pages: a
+// song of many events then takes one page fault per slab instead of one per
+// 4 KiB (the faults were a quarter of a large import's time), while the first
+// slab keeps a small song's memory to the pages it touches.
+constexpr size_t SlabSize = size_t{2} << 20;
 constexpr size_t BlockSize = sizeof(Event);
 
 struct FreeBlock {
@@ -99,7 +102,7 @@ void Unlink(Pool& pool, Slab* slab)
     slab->listed = false;
 }
 
-Slab* NewSlab()
+Slab* NewSlab(bool hugePages)
 {
     // Map twice the size and trim to an aligned slab.
     void* mapped = mmap(nullptr, 2 * SlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -113,6 +116,13 @@ Slab* NewSlab()
     const uintptr_t mappedEnd = start + 2 * SlabSize;
     if (mappedEnd > tail)
         munmap(reinterpret_cast<void*>(tail), mappedEnd - tail);
+#ifdef MADV_HUGEPAGE
+    // Only a hint: where huge pages are off the slab simply keeps small pages.
+    if (hugePages)
+        madvise(reinterpret_cast<void*>(aligned), SlabSize, MADV_HUGEPAGE);
+#else
+    (void)hugePages;
+#endif
     Slab* slab = reinterpret_cast<Slab*>(aligned);
     slab->previous = slab->next = nullptr;
     slab->freeList = nullptr;
@@ -138,7 +148,7 @@ size_t TakeLocked(Pool& pool, void** blocks, size_t count)
         Slab* slab = pool.withRoom;
         if (!slab) {
             try {
-                slab = NewSlab();
+                slab = NewSlab(pool.slabCount > 0);
             } catch (const std::bad_alloc&) {
                 if (taken == 0)
                     throw;
