@@ -16,6 +16,10 @@ namespace {
 
 constexpr uint8_t NoPortOrChannel = 255;
 constexpr int MaxPort = 3;
+// A note takes about 6-8 bytes of a chunk (its on and off messages), a
+// controller 3-4; a track's item array is reserved for one event per 4 bytes.
+constexpr size_t ExpectedBytesPerEvent = 4;
+constexpr size_t MaxReservedSlots = size_t{1} << 24;
 
 // The notes that are sounding in one pass: 128 slots, the first free slot is
 // taken, a note off frees the first slot holding its key. Free slots and the
@@ -327,6 +331,15 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     // Events are collected in a list of no song, which takes no lock per
     // append, and handed to the track in one exchange at the end.
     EventList list;
+    if (kind == PassKind::Normal) {
+        // Room for one event per ExpectedBytesPerEvent bytes of the chunk, so a
+        // typical track never grows its array. Only a hint: the list grows as
+        // usual past it, and slots never used cost no memory.
+        try {
+            list.Reserve(static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(end - begin) / ExpectedBytesPerEvent, MaxReservedSlots)));
+        } catch (const std::bad_alloc&) {
+        }
+    }
 
     const bool conductorOn = kind == PassKind::Conductor;
     const bool channelsOn = kind == PassKind::Channel || kind == PassKind::Normal;
