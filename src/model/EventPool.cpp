@@ -166,12 +166,13 @@ size_t TakeLocked(Pool& pool, void** blocks, size_t count)
             blocks[taken++] = slab->freeList;
             slab->freeList = slab->freeList->next;
         }
-        const size_t fresh = static_cast<size_t>(SlabEnd(slab) - slab->fresh) / BlockSize;
-        const size_t fromFresh = std::min(fresh, count - taken);
+        uint8_t* fresh = slab->fresh;
+        const size_t fromFresh = std::min(static_cast<size_t>(SlabEnd(slab) - fresh) / BlockSize, count - taken);
         for (size_t i = 0; i < fromFresh; ++i) {
-            blocks[taken++] = slab->fresh;
-            slab->fresh += BlockSize;
+            blocks[taken++] = fresh;
+            fresh += BlockSize;
         }
+        slab->fresh = fresh;
         slab->live += taken - before;
         pool.liveCount += taken - before;
         if (!HasRoom(slab))
@@ -196,6 +197,11 @@ void FreeLocked(Pool& pool, void* pointer)
             munmap(slab, SlabSize);
             return;
         }
+        // The kept slab starts over from its first block, so it hands out
+        // blocks in address order again rather than by chasing a free list
+        // that runs all over it.
+        slab->freeList = nullptr;
+        slab->fresh = reinterpret_cast<uint8_t*>(slab) + FirstBlockOffset;
         slab->idle = true;
         ++pool.emptySlabs;
     }
