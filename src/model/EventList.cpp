@@ -435,36 +435,48 @@ void EventList::Normalize()
     uint32_t measure = 0;
     uint64_t tickInMeasure = 0;
 
+    // The loop works on locals: stores into the events (tick is an int32_t)
+    // would otherwise make the compiler reload the list's own fields after
+    // each one.
+    Event** const slots = items;
+    const int32_t slotCount = count;
     uint32_t previousTime = 0;
     int32_t firstOutOfOrder = -1;
     int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        Event* event = items[i];
-        if (!event)
+    int32_t measures = 1;
+    const bool positions = song != nullptr;
+    for (int32_t i = 0; i < slotCount; ++i) {
+        Event* event = slots[i];
+        if (!event) [[unlikely]]
             continue;
-        if (event->time < previousTime) {
+        uint32_t time = event->time;
+        if (time < previousTime) [[unlikely]] {
             // Repair and keep going, so the list is whole when the error is raised.
-            event->time = previousTime;
+            time = previousTime;
+            event->time = time;
             if (firstOutOfOrder < 0)
                 firstOutOfOrder = kept;
         }
-        if (song) {
-            tickInMeasure += event->time - previousTime;
+        if (positions) {
+            tickInMeasure += time - previousTime;
             // Measures are 16-bit: the last one keeps whatever lies beyond it.
-            while (tickInMeasure >= measureLength && measure < TimeSignatureList::LastMeasure) {
-                tickInMeasure -= measureLength;
-                ++measure;
-                ++measureCount;
-                SetMeasureIndex(static_cast<int32_t>(measure), kept);
-                if (segment + 1 < segments.size() && segments[segment + 1].firstMeasure == measure)
-                    measureLength = segments[++segment].length;
+            if (tickInMeasure >= measureLength) [[unlikely]] {
+                while (tickInMeasure >= measureLength && measure < TimeSignatureList::LastMeasure) {
+                    tickInMeasure -= measureLength;
+                    ++measure;
+                    ++measures;
+                    SetMeasureIndex(static_cast<int32_t>(measure), kept);
+                    if (segment + 1 < segments.size() && segments[segment + 1].firstMeasure == measure)
+                        measureLength = segments[++segment].length;
+                }
             }
             event->measure = static_cast<uint16_t>(measure);
             event->tick = static_cast<int32_t>(std::min<uint64_t>(tickInMeasure, INT32_MAX));
         }
-        previousTime = event->time;
-        items[kept++] = event;
+        previousTime = time;
+        slots[kept++] = event;
     }
+    measureCount = measures;
     for (int32_t i = kept; i < count; ++i)
         items[i] = nullptr;
     count = kept;
