@@ -6,6 +6,7 @@
 #include "model/VDLFile.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -26,13 +27,17 @@ void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t value) { LittleEndia
 void PutEvent(std::vector<uint8_t>& out, const Event& event)
 {
     const size_t at = out.size();
-    out.resize(at + EventBase::RecordSize);
-    event.WriteTo(std::span<uint8_t>(out.data() + at, EventBase::RecordSize));
-    if (HasDataBlock(event.kind)) {
-        const std::span<const uint8_t> data = event.Data();
-        Put32(out, static_cast<uint32_t>(data.size()));
-        out.insert(out.end(), data.begin(), data.end());
+    if (!HasDataBlock(event.kind)) {
+        out.resize(at + EventBase::RecordSize);
+        event.WriteTo(std::span<uint8_t>(out.data() + at, EventBase::RecordSize));
+        return;
     }
+    const std::span<const uint8_t> data = event.Data();
+    out.resize(at + EventBase::RecordSize + 4 + data.size());
+    event.WriteTo(std::span<uint8_t>(out.data() + at, EventBase::RecordSize));
+    LittleEndian::Write32(out.data() + at + EventBase::RecordSize, static_cast<uint32_t>(data.size()));
+    if (!data.empty())
+        std::memcpy(out.data() + at + EventBase::RecordSize + 4, data.data(), data.size());
 }
 
 // Checks a file and, when a song is given, loads it. The check pass and the
@@ -252,9 +257,11 @@ std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song)
         const size_t start = out.size();
         Patch32(out, HeaderSize + 4 * size_t(i), static_cast<uint32_t>(start));
         out.resize(start + TrackHeaderSize);
+        // The song lock is held: At reads each slot without taking it again.
         const EventList& events = track.events;
-        for (int32_t e = 0; e < events.Count(); ++e) {
-            if (const Event* event = events.Get(e))
+        const int32_t count = events.Count();
+        for (int32_t e = 0; e < count; ++e) {
+            if (const Event* event = events.At(e))
                 PutEvent(out, *event);
         }
         track.recordSize = static_cast<uint32_t>(out.size() - start);
