@@ -59,9 +59,11 @@ public:
         tableEnd = HeaderSize + 4 * size_t{header.trackCount};
         if (tableEnd > bytes.size())
             return VDL_BAD_OFFSET_TABLE;
-        // A resolution of 0 would divide every tick/measure conversion by zero;
-        // the track a WRD export reads must be one of the 64 slots.
-        if (header.resolution == 0 || header.wrdTrack >= VDLFile::SlotCount)
+        // A resolution of 0 would divide every tick/measure conversion by zero,
+        // and one of 0x8000 or more has no MIDI file form (the division's top
+        // bit means SMPTE time), so the song could never be exported; the track
+        // a WRD export reads must be one of the 64 slots.
+        if (header.resolution == 0 || header.resolution > VDLFileIO::MaxResolution || header.wrdTrack >= VDLFile::SlotCount)
             return VDL_DAMAGED;
         if (!CheckConductor())
             return VDL_DAMAGED;

@@ -23,6 +23,9 @@ enum VDLFileResult : int {
 class VDLFileIO {
 public:
     static constexpr uint32_t ConductorEntrySize = 80;
+    // The largest resolution a song file may hold: a Standard MIDI File division
+    // keeps its top bit for SMPTE time.
+    static constexpr uint16_t MaxResolution = 0x7FFF;
 
     // Write the song to path through a temporary file that replaces the target
     // only when everything was written and synced. Updates the in-memory

@@ -299,6 +299,7 @@ TEST(VDLFileIO, DamagedFilesFailAndLeaveTheSongAsItWas)
         {"V6 conductor offset past the end", [](Bytes& b) { Put32(b, 512, uint32_t(b.size())); }, VDL_DAMAGED},
         {"V6 conductor offset inside the header", [](Bytes& b) { Put32(b, 512, 600); }, VDL_DAMAGED},
         {"V7 resolution 0", [](Bytes& b) { Put16(b, 8, 0); }, VDL_DAMAGED},
+        {"resolution that no MIDI file division can hold", [](Bytes& b) { Put16(b, 8, 0xFBE0); }, VDL_DAMAGED},
         {"V8 WRD track 200", [](Bytes& b) { Put16(b, 12, 200); }, VDL_DAMAGED},
         {"V8 port C8", [&](Bytes& b) { b[t1 + 17] = 0xC8; }, VDL_DAMAGED},
         {"V8 channel 16", [&](Bytes& b) { b[t1 + 18] = 16; }, VDL_DAMAGED},
