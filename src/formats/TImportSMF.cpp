@@ -107,54 +107,12 @@ private:
     std::array<Slot, TImportSMF::SoundingNoteSlots> slots;
 };
 
-// The event a message converts to, made only when it is appended (after the
-// channel event that may have to go in front of it).
-struct Converted {
-    enum class Data : uint8_t { None, Text, Exclusive, ExclusiveContinued };
-    bool present = false;
-    bool startsNote = false;
-    Data data = Data::None;
-    EventBase base;
-    const uint8_t* payload = nullptr;
-    uint32_t length = 0;
-
-    void Set(uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
-    {
-        present = true;
-        base = EventBase(kind, number, time, gate, value);
-    }
-    void SetText(uint8_t kind, uint32_t time, const uint8_t* text, uint32_t textLength)
-    {
-        Set(kind, 0, time, 0, 0);
-        data = Data::Text;
-        payload = text;
-        length = textLength;
-    }
-};
-
-// Give a stored event its data block. A text block holds the bytes and a
-// terminating NUL; an exclusive message starting with F0 gets the F0 back in
-// front of its bytes; an F7 packet keeps its bytes as they are.
-void FillData(Event& event, const Converted& made)
+// A text block: the bytes and a terminating NUL.
+void SetText(Event& event, const uint8_t* text, uint32_t length)
 {
-    switch (made.data) {
-    case Converted::Data::None:
-        break;
-    case Converted::Data::Text:
-        event.AllocateData(static_cast<int32_t>(made.length) + 1);
-        if (made.length)
-            std::memcpy(event.data.get(), made.payload, made.length);
-        break;
-    case Converted::Data::Exclusive:
-        event.AllocateData(static_cast<int32_t>(made.length) + 1);
-        event.data[0] = 0xF0;
-        if (made.length)
-            std::memcpy(event.data.get() + 1, made.payload, made.length);
-        break;
-    case Converted::Data::ExclusiveContinued:
-        event.SetData(std::span<const uint8_t>(made.payload, made.length));
-        break;
-    }
+    event.AllocateData(static_cast<int32_t>(length) + 1);
+    if (length)
+        std::memcpy(event.data.get(), text, length);
 }
 
 bool IsChunk(const uint8_t* at, const char* name) { return std::memcmp(at, name, 4) == 0; }
@@ -399,8 +357,21 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     };
     uint64_t eventsCreated = 0;
     uint64_t messages = 0;
-    // Blocks for the new events are taken from the pool a run at a time.
+    // Blocks for the new events are taken from the pool a run at a time. A
+    // message's event goes in as soon as its bytes have been read, after the
+    // EVENT_CHANNEL that a change of channel or port puts in front of it.
     EventBatch batch;
+    auto add = [&](uint8_t eventKind, uint8_t number, uint16_t gate, uint16_t value) {
+        ++eventsCreated;
+        return list.AppendNew(batch, eventKind, number, t, gate, value);
+    };
+    auto addChannelIfChanged = [&]() {
+        if (currentChannel >= 0 && (currentChannel != lastChannel || currentPort != lastPort)) {
+            add(EVENT_CHANNEL, 0, static_cast<uint16_t>(currentPort), static_cast<uint16_t>(currentChannel));
+            lastChannel = currentChannel;
+            lastPort = currentPort;
+        }
+    };
 
     SmfReader in(begin, end);
     bool damaged = false;
@@ -434,7 +405,6 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
             firstPending = true;
         }
 
-        Converted converted;
         if (status < 0xF0) {
             const uint8_t type = status & 0xF0;
             const int channel = status & 0x0F;
@@ -457,11 +427,12 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     lastChannel = channel;
                     lastPort = currentPort;
                 }
+                if (channel != lastChannel || currentPort != lastPort) [[unlikely]]
+                    addChannelIfChanged();
                 switch (type) {
                 case 0x90:
                     if (v > 0) {
-                        converted.Set(n, 0, t, 0, v);
-                        converted.startsNote = true;
+                        sounding.NoteOn(add(n, 0, 0, v), n, t);
                         break;
                     }
                     [[fallthrough]];
@@ -469,19 +440,19 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     sounding.NoteOff(n, t);
                     break;
                 case 0xB0:
-                    converted.Set(EVENT_CC, n, t, 0, v);
+                    add(EVENT_CC, n, 0, v);
                     break;
                 case 0xC0:
-                    converted.Set(EVENT_PC, 0, t, 0xFFFF, n);
+                    add(EVENT_PC, 0, 0xFFFF, n);
                     break;
                 case 0xE0:
-                    converted.Set(EVENT_CC, CC_PITCH_BEND, t, 0, static_cast<uint16_t>(n + v * 128));
+                    add(EVENT_CC, CC_PITCH_BEND, 0, static_cast<uint16_t>(n + v * 128));
                     break;
                 case 0xA0:
-                    converted.Set(EVENT_CC, CC_POLY_PRESSURE, t, n, v);
+                    add(EVENT_CC, CC_POLY_PRESSURE, n, v);
                     break;
                 case 0xD0:
-                    converted.Set(EVENT_CC, CC_CHANNEL_PRESSURE, t, 0, n);
+                    add(EVENT_CC, CC_CHANNEL_PRESSURE, 0, n);
                     break;
                 }
             }
@@ -495,10 +466,16 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
             }
             if (exclusiveOn) {
                 exclusiveSeen = true;
-                converted.Set(EVENT_EXCLUSIVE, 0, t, 0, 0);
-                converted.data = status == 0xF0 ? Converted::Data::Exclusive : Converted::Data::ExclusiveContinued;
-                converted.payload = payload;
-                converted.length = length;
+                Event* exclusive = add(EVENT_EXCLUSIVE, 0, 0, 0);
+                if (status == 0xF0) {
+                    // The F0 goes back in front of the bytes; an F7 packet keeps its bytes as they are.
+                    exclusive->AllocateData(static_cast<int32_t>(length) + 1);
+                    exclusive->data[0] = 0xF0;
+                    if (length)
+                        std::memcpy(exclusive->data.get() + 1, payload, length);
+                } else {
+                    exclusive->SetData(std::span<const uint8_t>(payload, length));
+                }
             }
         } else if (status == 0xFF) {
             uint8_t type = 0;
@@ -519,7 +496,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     } else if (track.name[0] == '\0') {
                         track.SetName(text);
                     } else {
-                        converted.SetText(EVENT_TEXT, t, payload, length);
+                        SetText(*add(EVENT_TEXT, 0, 0, 0), payload, length);
                     }
                 }
                 break;
@@ -531,11 +508,11 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                 break;
             case 0x04:
                 if (textOn)
-                    converted.SetText(EVENT_TEXT, t, payload, length);
+                    SetText(*add(EVENT_TEXT, 0, 0, 0), payload, length);
                 break;
             case 0x05:
                 if (textOn)
-                    converted.SetText(EVENT_LYRIC, t, payload, length);
+                    SetText(*add(EVENT_LYRIC, 0, 0, 0), payload, length);
                 break;
             case 0x06:
                 if (conductorOn) {
@@ -543,13 +520,15 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     entry.SetMark(text);
                     conductor.Set(entry);
                 } else if (textOn) {
-                    converted.SetText(EVENT_TEXT, t, payload, length);
+                    SetText(*add(EVENT_TEXT, 0, 0, 0), payload, length);
                 }
                 break;
             case 0x21:
                 // Only the four output ports exist; other numbers are ignored.
-                if (portPrefixOn && length >= 1 && payload[0] <= MaxPort)
+                if (portPrefixOn && length >= 1 && payload[0] <= MaxPort) {
                     currentPort = payload[0];
+                    addChannelIfChanged();
+                }
                 break;
             case 0x51:
                 if (conductorOn && length >= 3) {
@@ -558,7 +537,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                     // 16-bit field keep the fastest tempo it can hold.
                     if (microseconds != 0) {
                         const uint32_t bpm = std::min<uint32_t>(60000000u / microseconds, 0xFFFF);
-                        converted.Set(EVENT_CC, CC_TEMPO, t, 0, static_cast<uint16_t>(bpm));
+                        add(EVENT_CC, CC_TEMPO, 0, static_cast<uint16_t>(bpm));
                     }
                 }
                 break;
@@ -597,22 +576,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
             break;
         }
 
-        const bool deltaRead = in.ReadQuantity(delta);
-        if (currentChannel >= 0 && (currentChannel != lastChannel || currentPort != lastPort)) {
-            ++eventsCreated;
-            list.AppendNew(batch, EVENT_CHANNEL, 0, t, static_cast<uint16_t>(currentPort), static_cast<uint16_t>(currentChannel));
-            lastChannel = currentChannel;
-            lastPort = currentPort;
-        }
-        if (converted.present) {
-            ++eventsCreated;
-            Event* stored = list.AppendNew(batch, converted.base);
-            if (converted.data != Converted::Data::None)
-                FillData(*stored, converted);
-            if (converted.startsNote)
-                sounding.NoteOn(stored, stored->kind, t);
-        }
-        if (!deltaRead) {
+        if (!in.ReadQuantity(delta)) {
             damaged = !in.AtEnd(); // a quantity cut off or longer than four bytes
             break;
         }
