@@ -65,10 +65,14 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
     PrintingUserInterface ui;
     TVardelApplication application(store, ui);
     application.InitMainWindow();
+    if (options.registerViews)
+        options.registerViews(application);
     TMainFrame* frame = application.MainWindow();
     frame->resize(1000, 700);
     frame->show();
     application.InitInstance(arguments);
+    if (options.command)
+        frame->ExecuteCommand(options.command);
     int result = 0;
     QTimer::singleShot(settleMs, frame, [&] {
         if (options.dialog.rfind("menu", 0) == 0) {

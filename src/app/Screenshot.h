@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,15 @@
 // opening dialog, "entry" for the conductor entry dialog or "menuN" for popup N
 // of the menu bar. Messages that would
 // wait for an answer are printed and answered with their default.
+// COMMAND (--command N) runs a command first, e.g. 6003 to show the play
+// monitor in the picture of the main window.
+class TVardelApplication;
+
 struct ScreenshotOptions {
     std::string output;
     std::string dialog;
+    int command = 0;
+    // Registers the views with the application (the executable links them).
+    std::function<void(TVardelApplication&)> registerViews;
 };
 int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::string>& arguments);

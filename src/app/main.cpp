@@ -12,13 +12,14 @@
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
 #include "qtsettings/QtSettingsStore.h"
+#include "views/TTrackMonitor.h"
 
 namespace {
 void Usage()
 {
     std::fprintf(stderr,
                  "usage: vardel [SONG]\n"
-                 "       vardel --screenshot OUT.png [--dialog COMMAND|opening|entry|menuN] [SONG]\n");
+                 "       vardel --screenshot OUT.png [--command N] [--dialog COMMAND|opening|entry|menuN] [SONG]\n");
 }
 }
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < given.size(); ++i) {
         if (given[i] == QLatin1String("--screenshot") && i + 1 < given.size()) {
             screenshot.output = given[++i].toStdString();
+        } else if (given[i] == QLatin1String("--command") && i + 1 < given.size()) {
+            screenshot.command = given[++i].toInt();
         } else if (given[i] == QLatin1String("--dialog") && i + 1 < given.size()) {
             screenshot.dialog = given[++i].toStdString();
         } else if (given[i] == QLatin1String("--help")) {
@@ -50,13 +53,16 @@ int main(int argc, char** argv)
             arguments.push_back(given[i].toStdString());
         }
     }
-    if (!screenshot.output.empty())
+    if (!screenshot.output.empty()) {
+        screenshot.registerViews = [](TVardelApplication& app) { RegisterTrackMonitor(app); };
         return RunScreenshot(screenshot, arguments);
+    }
 
     QtSettingsStore store;
     QtUserInterface ui;
     TVardelApplication application(store, ui);
     application.InitMainWindow();
+    RegisterTrackMonitor(application);
     ui.SetParent(application.MainWindow());
     application.MainWindow()->show();
     if (!application.InitInstance(arguments))
