@@ -1,5 +1,6 @@
 #include "model/Event.h"
 #include "model/EventPool.h"
+#include <algorithm>
 #include <cstring>
 
 Event::Event(const Event& other)
@@ -50,7 +51,13 @@ void* Event::operator new(size_t size) { return EventPool::Allocate(size); }
 
 void Event::operator delete(void* pointer, size_t size) noexcept { EventPool::Free(pointer, size); }
 
-EventBatch::~EventBatch() { EventPool::FreeBlocks(blocks + next, filled - next); }
+EventBatch::~EventBatch()
+{
+    // The unused blocks are the top of the run; from the top down they become
+    // the pool's fresh blocks again.
+    std::reverse(blocks + next, blocks + filled);
+    EventPool::FreeBlocks(blocks + next, filled - next);
+}
 
 void EventBatch::Refill()
 {

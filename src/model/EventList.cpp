@@ -62,7 +62,9 @@ void EventList::DestroyEvents(Event** slots, size_t n) noexcept
     constexpr size_t Run = 256;
     void* blocks[Run];
     size_t held = 0;
-    for (size_t i = 0; i < n; ++i) {
+    // From the last slot back: events appended in a run sit in the pool in
+    // address order, so they go back from the top down (see EventPool::Free).
+    for (size_t i = n; i-- > 0;) {
         Event* event = slots[i];
         if (!event)
             continue;

@@ -29,9 +29,15 @@ namespace {
 constexpr size_t SlabSize = size_t{2} << 20;
 constexpr size_t BlockSize = sizeof(Event);
 
+// The free blocks of a slab form a list of runs: count adjacent free blocks
+// starting at this one. Blocks freed next to the first run join it, so a list
+// freed in one go comes back as a few long runs that are handed out in address
+// order, rather than as one block per link (a chain of dependent loads).
 struct FreeBlock {
     FreeBlock* next;
+    size_t count;
 };
+static_assert(sizeof(FreeBlock) <= sizeof(Event));
 
 struct Slab {
     Slab* previous; // in the list of slabs with room
@@ -163,8 +169,14 @@ size_t TakeLocked(Pool& pool, void** blocks, size_t count)
         }
         const size_t before = taken;
         while (taken < count && slab->freeList) {
-            blocks[taken++] = slab->freeList;
-            slab->freeList = slab->freeList->next;
+            FreeBlock* run = slab->freeList;
+            FreeBlock* const next = run->next;
+            const size_t runLength = run->count;
+            const size_t used = std::min(runLength, count - taken);
+            uint8_t* const first = reinterpret_cast<uint8_t*>(run);
+            for (size_t i = 0; i < used; ++i)
+                blocks[taken++] = first + i * BlockSize;
+            slab->freeList = used < runLength ? ::new (first + used * BlockSize) FreeBlock{next, runLength - used} : next;
         }
         uint8_t* fresh = slab->fresh;
         const size_t fromFresh = std::min(static_cast<size_t>(SlabEnd(slab) - fresh) / BlockSize, count - taken);
@@ -184,9 +196,24 @@ size_t TakeLocked(Pool& pool, void** blocks, size_t count)
 void FreeLocked(Pool& pool, void* pointer)
 {
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(pointer) & ~(SlabSize - 1));
-    FreeBlock* block = static_cast<FreeBlock*>(pointer);
-    block->next = slab->freeList;
-    slab->freeList = block;
+    if (static_cast<uint8_t*>(pointer) + BlockSize == slab->fresh) {
+        // The block just below the fresh ones becomes fresh again: blocks freed
+        // from the top down are handed out again in address order, not through
+        // the free list (whose chase is a chain of dependent loads).
+        slab->fresh -= BlockSize;
+    } else {
+        uint8_t* const block = static_cast<uint8_t*>(pointer);
+        FreeBlock* const run = slab->freeList;
+        uint8_t* const runStart = reinterpret_cast<uint8_t*>(run);
+        if (run && block + BlockSize == runStart) {
+            // Just below the first run: the run now starts here.
+            slab->freeList = ::new (block) FreeBlock{run->next, run->count + 1};
+        } else if (run && block == runStart + run->count * BlockSize) {
+            ++run->count; // just above its last block
+        } else {
+            slab->freeList = ::new (block) FreeBlock{run, 1};
+        }
+    }
     --slab->live;
     --pool.liveCount;
     if (slab->live == 0) {
