@@ -145,8 +145,31 @@ void BM_ImportSMFFromFile(benchmark::State& state)
 BENCHMARK(BM_ImportSMFFromFile)->Unit(benchmark::kMillisecond);
 
 // The part of an import that belongs to the song model: creating as many
-// events as the import stores, appending them to one track and normalizing it.
+// events as the import stores, appending them to one track and normalizing it,
+// the way the import does it (events made from a batch, appended in place).
 void BM_ModelShare_CreateAndNormalize(benchmark::State& state)
+{
+    VDLFile song;
+    song.NewSong();
+    const int32_t events = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        song.NewSong();
+        state.ResumeTiming();
+        EventList list;
+        EventBatch batch;
+        for (int32_t i = 0; i < events; ++i)
+            list.AppendNew(batch, static_cast<uint8_t>(i & 0x7F), 0, static_cast<uint32_t>(i) * 4, 10, 100);
+        list.AppendNew(batch, EVENT_END, 0, static_cast<uint32_t>(events) * 4, 0, 0);
+        song.Events(1).Swap(list);
+        song.Events(1).Normalize();
+    }
+}
+BENCHMARK(BM_ModelShare_CreateAndNormalize)->Arg(301840)->Unit(benchmark::kMillisecond);
+
+// The same with one heap-style allocation and one Append per event, as callers
+// that build lists one event at a time do.
+void BM_ModelShare_OneByOne(benchmark::State& state)
 {
     VDLFile song;
     song.NewSong();
@@ -163,7 +186,7 @@ void BM_ModelShare_CreateAndNormalize(benchmark::State& state)
         song.Events(1).Normalize();
     }
 }
-BENCHMARK(BM_ModelShare_CreateAndNormalize)->Arg(301840)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelShare_OneByOne)->Arg(301840)->Unit(benchmark::kMillisecond);
 
 VDLFile& ImportedSong()
 {
