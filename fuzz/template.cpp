@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "config/DataTemplate.h"
 #include "config/VirtualControl.h"
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (compiled.badToken) FUZZ_CHECK(compiled.errorOffset <= text.size());
 
     // The text the exclusive dialog shows compiles again to the same code.
+    // A number with the quote code's value (0xB3, 179) compiles to that code and
+    // shows as a quote mark; such code has no text that gives it back.
     const std::string shown = FormatTemplate(compiled.bytes);
-    if (!HasHighByte(text)) {
+    const bool hasQuote =
+        std::find(compiled.bytes.begin(), compiled.bytes.end(), TemplateCode::kQuote) != compiled.bytes.end();
+    if (!HasHighByte(text) && !hasQuote) {
         CompiledTemplate recompiled = CompileTemplate(shown);
         FUZZ_CHECK(recompiled.ok());
         FUZZ_CHECK(recompiled.bytes == compiled.bytes);
