@@ -32,7 +32,9 @@ public:
     {
         freeSlots = {~uint64_t{0}, ~uint64_t{0}};
         keySlots.fill({0, 0});
-        slots.fill({});
+        notes.fill(nullptr);
+        starts.fill(0);
+        keys.fill(0);
     }
 
     void NoteOn(Event* note, uint8_t key, uint32_t time)
@@ -43,15 +45,17 @@ public:
             // and its slot goes to the new note.
             slot = 0;
             for (int i = 1; i < TImportSMF::SoundingNoteSlots; ++i) {
-                if (slots[size_t(i)].start < slots[size_t(slot)].start)
+                if (starts[size_t(i)] < starts[size_t(slot)])
                     slot = i;
             }
-            slots[size_t(slot)].note->gate = 1;
-            ClearBit(keySlots[slots[size_t(slot)].key], slot);
+            notes[size_t(slot)]->gate = 1;
+            ClearBit(keySlots[keys[size_t(slot)]], slot);
         } else {
             ClearBit(freeSlots, slot);
         }
-        slots[size_t(slot)] = {note, time, key};
+        notes[size_t(slot)] = note;
+        starts[size_t(slot)] = time;
+        keys[size_t(slot)] = key;
         SetBit(keySlots[key], slot);
     }
 
@@ -77,17 +81,12 @@ public:
 
 private:
     using Mask = std::array<uint64_t, 2>;
-    struct Slot {
-        Event* note = nullptr;
-        uint32_t start = 0;
-        uint8_t key = 0;
-    };
 
     void Release(int slot, uint32_t time)
     {
         // The gate is 16 bits: a longer note keeps the longest gate there is.
-        const uint32_t length = time - slots[size_t(slot)].start;
-        slots[size_t(slot)].note->gate = static_cast<uint16_t>(std::min<uint32_t>(length, 0xFFFF));
+        const uint32_t length = time - starts[size_t(slot)];
+        notes[size_t(slot)]->gate = static_cast<uint16_t>(std::min<uint32_t>(length, 0xFFFF));
     }
 
     static int LowestBit(const Mask& mask)
@@ -104,7 +103,12 @@ private:
 
     Mask freeSlots;
     std::array<Mask, 128> keySlots;
-    std::array<Slot, TImportSMF::SoundingNoteSlots> slots;
+    // A slot's note, start time and key, in separate arrays: a note off reads
+    // the fields one by one right after its note on wrote them, and loads
+    // served from one wide store can stall.
+    std::array<Event*, TImportSMF::SoundingNoteSlots> notes;
+    std::array<uint32_t, TImportSMF::SoundingNoteSlots> starts;
+    std::array<uint8_t, TImportSMF::SoundingNoteSlots> keys;
 };
 
 // A text block: the bytes and a terminating NUL.
@@ -304,6 +308,9 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     const bool exclusiveOn = kind == PassKind::System || kind == PassKind::Normal;
     const bool textOn = exclusiveOn;
     const bool portPrefixOn = channelsOn;
+    // Bit c set: messages of channel c go into this track.
+    const uint32_t channelsTaken = !channelsOn ? 0 : kind == PassKind::Channel ? uint32_t{1} << (channelFilter & 15) : 0xFFFF;
+    const std::atomic<bool>* const cancel = cancelFlag;
 
     SoundingNotes sounding;
     const uint32_t resolution = song.header.resolution;
@@ -383,7 +390,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
         damaged = !in.AtEnd();
 
     while (!damaged && !in.AtEnd()) {
-        if (cancelFlag && CancelRequested()) {
+        if (cancel && CancelRequested()) {
             stats.messages += messages;
             stats.eventsCreated += eventsCreated;
             return false;
@@ -418,7 +425,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
             // number into another event kind.
             const uint8_t n = first & 0x7F;
             const uint8_t v = second & 0x7F;
-            if (channelsOn && (kind != PassKind::Channel || channel == channelFilter)) {
+            if ((channelsTaken >> channel) & 1) {
                 currentChannel = channel;
                 if (!channelSeen) {
                     channelSeen = true;
