@@ -1,4 +1,5 @@
 #pragma once
+#include "model/LittleEndian.h"
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -46,8 +47,32 @@ struct EventBase {
 
     // kind at byte 0, number at 1, time at 2, gate at 6, value at 8, little-endian.
     // Both need at least RecordSize bytes (checked; std::out_of_range otherwise).
-    void WriteTo(std::span<uint8_t> bytes) const;
-    void ReadFrom(std::span<const uint8_t> bytes);
+    // Inline, as the song file reader and writer run them once per event.
+    void WriteTo(std::span<uint8_t> bytes) const
+    {
+        if (bytes.size() < RecordSize) [[unlikely]]
+            ThrowTooSmall("EventBase::WriteTo: buffer too small");
+        uint8_t* p = bytes.data();
+        p[0] = kind;
+        p[1] = number;
+        LittleEndian::Write32(p + 2, time);
+        LittleEndian::Write16(p + 6, gate);
+        LittleEndian::Write16(p + 8, value);
+    }
+    void ReadFrom(std::span<const uint8_t> bytes)
+    {
+        if (bytes.size() < RecordSize) [[unlikely]]
+            ThrowTooSmall("EventBase::ReadFrom: buffer too small");
+        const uint8_t* p = bytes.data();
+        kind = p[0];
+        number = p[1];
+        time = LittleEndian::Read32(p + 2);
+        gate = LittleEndian::Read16(p + 6);
+        value = LittleEndian::Read16(p + 8);
+    }
 
     friend constexpr bool operator==(const EventBase&, const EventBase&) = default;
+
+private:
+    [[noreturn]] static void ThrowTooSmall(const char* what);
 };
