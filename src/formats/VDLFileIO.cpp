@@ -24,22 +24,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t value)
 
 void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t value) { LittleEndian::Write32(out.data() + at, value); }
 
-void PutEvent(std::vector<uint8_t>& out, const Event& event)
-{
-    const size_t at = out.size();
-    if (!HasDataBlock(event.kind)) {
-        out.resize(at + EventBase::RecordSize);
-        event.WriteTo(std::span<uint8_t>(out.data() + at, EventBase::RecordSize));
-        return;
-    }
-    const std::span<const uint8_t> data = event.Data();
-    out.resize(at + EventBase::RecordSize + 4 + data.size());
-    event.WriteTo(std::span<uint8_t>(out.data() + at, EventBase::RecordSize));
-    LittleEndian::Write32(out.data() + at + EventBase::RecordSize, static_cast<uint32_t>(data.size()));
-    if (!data.empty())
-        std::memcpy(out.data() + at + EventBase::RecordSize + 4, data.data(), data.size());
-}
-
 // Checks a file and, when a song is given, loads it. The check pass and the
 // load pass walk the same code, so a file that passes the check loads without
 // a failure of its own (only memory can run out).
@@ -250,25 +234,46 @@ std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song)
     size_t estimate = HeaderSize + 4 * size_t(trackCount) + 4 + ConductorEntrySize * size_t(song.conductor.Count());
     for (int32_t i = 0; i < written; ++i)
         estimate += TrackHeaderSize + EventBase::RecordSize * size_t(song.Events(i).Count());
-    std::vector<uint8_t> out;
-    out.reserve(estimate);
-    out.resize(HeaderSize + 4 * size_t(trackCount));
+    // The buffer is sized once for the fixed records; at is the end of what is
+    // written, and data blocks grow the buffer by half again when they need to.
+    std::vector<uint8_t> out(estimate);
+    size_t at = HeaderSize + 4 * size_t(trackCount);
+    auto room = [&](size_t n) {
+        if (out.size() - at < n)
+            out.resize(std::max(at + n, out.size() + out.size() / 2));
+        return out.data() + at;
+    };
 
     for (int32_t i = 0; i < written; ++i) {
         VDLTrack& track = song.Track(i);
-        const size_t start = out.size();
+        const size_t start = at;
         Patch32(out, HeaderSize + 4 * size_t(i), static_cast<uint32_t>(start));
-        out.resize(start + TrackHeaderSize);
+        room(TrackHeaderSize);
+        at += TrackHeaderSize;
         // The song lock is held: At reads each slot without taking it again.
         const EventList& events = track.events;
         const int32_t count = events.Count();
         for (int32_t e = 0; e < count; ++e) {
-            if (const Event* event = events.At(e))
-                PutEvent(out, *event);
+            const Event* event = events.At(e);
+            if (!event)
+                continue;
+            if (!HasDataBlock(event->kind)) {
+                event->WriteTo(std::span<uint8_t>(room(EventBase::RecordSize), EventBase::RecordSize));
+                at += EventBase::RecordSize;
+                continue;
+            }
+            const std::span<const uint8_t> data = event->Data();
+            uint8_t* p = room(EventBase::RecordSize + 4 + data.size());
+            event->WriteTo(std::span<uint8_t>(p, EventBase::RecordSize));
+            LittleEndian::Write32(p + EventBase::RecordSize, static_cast<uint32_t>(data.size()));
+            if (!data.empty())
+                std::memcpy(p + EventBase::RecordSize + 4, data.data(), data.size());
+            at += EventBase::RecordSize + 4 + data.size();
         }
-        track.recordSize = static_cast<uint32_t>(out.size() - start);
+        track.recordSize = static_cast<uint32_t>(at - start);
         track.WriteTo(std::span<uint8_t>(out.data() + start, TrackHeaderSize));
     }
+    out.resize(at);
 
     song.header.conductorOffset = static_cast<int32_t>(out.size());
     {
