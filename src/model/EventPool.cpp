@@ -147,7 +147,7 @@ bool HasRoom(const Slab* slab)
 // Up to count blocks into blocks[]: freed blocks of the first slab with room,
 // then its fresh ones, slab after slab. Returns how many were taken; throws
 // std::bad_alloc only when not a single block could be had.
-size_t TakeLocked(Pool& pool, void** blocks, size_t count)
+[[maybe_unused]] size_t TakeLocked(Pool& pool, void** blocks, size_t count)
 {
     size_t taken = 0;
     while (taken < count) {
@@ -193,7 +193,7 @@ size_t TakeLocked(Pool& pool, void** blocks, size_t count)
     return taken;
 }
 
-void FreeLocked(Pool& pool, void* pointer)
+[[maybe_unused]] void FreeLocked(Pool& pool, void* pointer)
 {
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(pointer) & ~(SlabSize - 1));
     if (static_cast<uint8_t*>(pointer) + BlockSize == slab->fresh) {
