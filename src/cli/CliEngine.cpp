@@ -8,6 +8,7 @@
 #include "config/ModuleManager.h"
 #include "formats/SMFExport.h"
 #include "formats/SongFileReader.h"
+#include "midi/FluidSynthLibrary.h"
 #include "midi/MIDIOut.h"
 #include "midi/MidiDevices.h"
 #include "midi/Player.h"
@@ -19,7 +20,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fluidsynth.h>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -174,7 +174,7 @@ int CliPlay(const std::vector<std::string>& args)
         }
     }
 
-    VDLFile song;
+    VDLFile& song = CliSong();
     if (!CliOpenSong(file, song)) return 1;
     MIDIOut out(outOptions);
     for (const auto& line : out.FailureDetails()) CliFail(file, "MIDI port not opened", line);
@@ -235,13 +235,14 @@ int CliRender(const std::vector<std::string>& args)
     const std::string& out = positional[1];
     if (soundFont.empty()) soundFont = LoadConfig().SoundFontPath();
 
-    VDLFile song;
+    VDLFile& song = CliSong();
     if (!CliOpenSong(in, song)) return 1;
     auto modules = LoadModules();
     // The engine renders the song (virtual controls and templates expanded) to
     // MIDI; FluidSynth's sequencer plays that into a WAV file as fast as it can.
     std::vector<uint8_t> smf = ExportSMF(song, modules.get());
 
+    if (!FluidSynthLibrary::Load()) return CliFail(out, SongFileMessages::Failed, FluidSynthLibrary::Error());
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_settings_t* settings = new_fluid_settings();

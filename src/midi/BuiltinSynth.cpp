@@ -1,6 +1,6 @@
 #include "midi/BuiltinSynth.h"
 #include <cstdlib>
-#include <fluidsynth.h>
+#include "midi/FluidSynthLibrary.h"
 #include <unistd.h>
 
 namespace {
@@ -53,6 +53,8 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::Open(const SynthOptions& options, st
             *error = std::move(why);
         return nullptr;
     };
+    if (!FluidSynthLibrary::Load())
+        return fail(FluidSynthLibrary::Error());
     std::unique_ptr<BuiltinSynth> self(new BuiltinSynth);
     self->settings = new_fluid_settings();
     if (!self->settings)
