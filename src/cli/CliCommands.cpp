@@ -115,7 +115,7 @@ int New(const std::vector<std::string>& raw)
     const CliCommand& self = CliCommandNamed("new");
     if (!args.error.empty()) return CliUsage(self, args.error);
     if (args.positional.size() != 1) return CliUsage(self, "expects one output file");
-    VDLFile song;
+    VDLFile& song = CliSong();
     song.NewSong(static_cast<uint8_t>(CliDefaultModule()));
     int code = VDLFileIO::Save(args.positional[0], song);
     if (code != VDL_OK) return CliFail(args.positional[0], SongFileMessages::WriteError, "code " + std::to_string(code));
@@ -128,7 +128,7 @@ int Info(const std::vector<std::string>& raw)
     const CliCommand& self = CliCommandNamed("info");
     if (!args.error.empty()) return CliUsage(self, args.error);
     if (args.positional.size() != 1) return CliUsage(self, "expects one song file");
-    VDLFile song;
+    VDLFile& song = CliSong();
     if (!CliOpenSong(args.positional[0], song)) return 1;
     AutoLock lock(song);
     std::ostringstream out;
@@ -244,7 +244,7 @@ int Dump(const std::vector<std::string>& raw)
     if (auto t = args.Value("track")) {
         if (!ParseInt(*t, onlyTrack) || onlyTrack < 0 || onlyTrack > 63) return CliUsage(self, "--track takes 0-63");
     }
-    VDLFile song;
+    VDLFile& song = CliSong();
     if (!CliOpenSong(args.positional[0], song)) return 1;
     if (onlyTrack >= song.TrackCount())
         return CliFail(args.positional[0], "no track " + std::to_string(onlyTrack),
@@ -268,7 +268,7 @@ int Convert(const std::vector<std::string>& raw)
     std::string ext = Paths::UpperExtension(out);
     if (ext != "VDL" && ext != "MID" && ext != "SMF" && ext != "RMI" && ext != "MFF" && ext != "ESR")
         return CliUsage(self, "the output must end in .vdl, .mid, .smf, .rmi, .mff or .esr");
-    VDLFile song;
+    VDLFile& song = CliSong();
     if (!CliOpenSong(in, song, args.Has("progress"))) return 1;
     if (ext == "VDL") {
         int code = VDLFileIO::Save(out, song);

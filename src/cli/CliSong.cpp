@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <unistd.h>
 
+VDLFile& CliSong()
+{
+    static VDLFile* song = new VDLFile;
+    return *song;
+}
+
 int CliDefaultModule()
 {
     QtSettingsStore store;
