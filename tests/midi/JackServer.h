@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -64,6 +65,13 @@ public:
             if (running)
                 return;
             if (error.find("Too many servers") != std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                // Servers that were killed leave their entries in the shared
+                // registry, and JACK then counts them as running for good. With
+                // the machine lock held and no jackd alive, they are all stale.
+                if (round == 0 && !AnyJackdRunning()) {
+                    RemoveStaleJackState();
+                    continue;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(200 + (::getpid() * 37 + round * 101) % 500));
                 continue;
             }
@@ -115,6 +123,46 @@ public:
         }
         running = false;
         ::unlink(logPath.c_str());
+    }
+
+    static bool AnyJackdRunning()
+    {
+        DIR* proc = ::opendir("/proc");
+        if (!proc)
+            return true;
+        bool found = false;
+        while (dirent* entry = ::readdir(proc)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+                continue;
+            std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name == "jackd" || name == "jackdbus") {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(proc);
+        return found;
+    }
+
+    // The shared-memory registry, segments and semaphores of JACK servers that
+    // are gone (only called when no JACK server runs on the machine).
+    static void RemoveStaleJackState()
+    {
+        DIR* shm = ::opendir("/dev/shm");
+        if (!shm)
+            return;
+        std::vector<std::string> names;
+        while (dirent* entry = ::readdir(shm)) {
+            const std::string name = entry->d_name;
+            if (name.rfind("jack-", 0) == 0 || name.rfind("jack_sem.", 0) == 0)
+                names.push_back(name);
+        }
+        ::closedir(shm);
+        for (const auto& name : names)
+            ::unlink(("/dev/shm/" + name).c_str());
+        std::system("rm -rf /dev/shm/jack_db-*");
     }
 
     // True once a client can open a port on the server.
