@@ -1,6 +1,6 @@
 // Runs a fuzz target over files without libFuzzer: each argument is a file or a
 // folder whose regular files are run in name order. Used by the CTests that
-// replay the seed corpus and the regression inputs in every build.
+// replay the committed seed corpora and the regression inputs in every build.
 #include "FuzzSupport.h"
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-// Writes the seed corpora of the fuzz targets: small inputs made by our own
+// Writes seed corpora for the fuzz targets: small inputs made by our own
 // writers and by hand for each known fault class (cut headers, lying lengths,
 // counts and offsets, include loops, keywords cut by the end of the text).
 //   fuzz_make_seeds OUTDIR     writes OUTDIR/<target>/<name>

@@ -110,7 +110,7 @@ TEST(FormatSweep, MidiImportLoadsOrFailsCleanly)
         {
             VDLFile song;
             song.NewSong();
-            ASSERT_TRUE(TImportSMF(song).ImportBuffer(seed)); // the seed itself is good
+            ASSERT_TRUE(TImportSMF(song).ImportBuffer(seed)); // the unchanged input itself is good
         }
         size_t imported = 0;
         VDLFile song;
