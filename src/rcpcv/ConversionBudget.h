@@ -7,9 +7,9 @@
 namespace rcpcv {
 
 struct ConversionBudget {
-  int64_t records = 20'000'000;          // record visits while flattening all tracks
-  int64_t events = 10'000'000;           // events written into the SMF
-  int64_t bytes = 64LL * 1024 * 1024;    // SMF size
+  int64_t records = 8'000'000;           // record visits while flattening all tracks
+  int64_t events = 4'000'000;            // events written into the SMF (real songs stay far below)
+  int64_t bytes = 32LL * 1024 * 1024;    // SMF size
   int64_t conductorEvents = 2'000'000;   // tempo/key changes, glide steps included
   static constexpr int64_t kMaxTick = 0x0FFFFFFF;  // absolute tick limit (28-bit delta range)
   bool exceeded = false;

@@ -33,6 +33,7 @@ TrackConverter::TrackConverter(const RcpSong& song, const ConvertOptions& option
       slots_(kSlots) {}
 
 void TrackConverter::Warn(const std::string& text) {
+  if (WarningsFull()) return;
   AddWarning(warnings_, "track " + std::to_string(trackIndex_ + 1) + ": " + text);
 }
 
@@ -432,6 +433,7 @@ void TrackConverter::Execute(std::size_t index) {
     case kCmdTrackEndAlt:
       return;
     default: {
+      if (WarningsFull()) return;
       char code[8];
       std::snprintf(code, sizeof code, "%02X", cmd);
       Warn(std::string("unknown command ") + code + " ignored");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <queue>
 #include <string>
+#include "rcpcv/Diagnostics.h"
 #include <vector>
 
 #include "rcpcv/ConductorEvent.h"
@@ -42,6 +43,9 @@ class TrackConverter {
 
   int64_t Now() const { return clock_ < 0 ? 0 : clock_; }
   void Warn(const std::string& text);
+  // Once the cap is reached, warnings are not even formatted: a hostile file can
+  // repeat an unknown command millions of times.
+  bool WarningsFull() const { return warnings_.size() >= kMaxWarnings; }
   void FlushNoteOffs(int64_t upTo, bool all);
   void Execute(std::size_t index);
   void Note(const RcpRecord& r);
