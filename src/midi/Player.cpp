@@ -253,6 +253,9 @@ void Player::Metronome(bool downbeat)
 
 bool Player::ProcessTick()
 {
+    // The song lock comes before the pass lock and the conductor lock. The
+    // timer call already holds it (re-entrant); a direct caller gets it here.
+    AutoLock songLock(song);
     const bool clicks = recording.load(std::memory_order_relaxed) && metronome.load(std::memory_order_relaxed);
     if (position.tick == 0) {
         if (clicks)
