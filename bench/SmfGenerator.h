@@ -11,9 +11,9 @@
 namespace SmfGenerator {
 
 struct Options {
-    uint32_t notes = 200000;  // notes over all music chunks
-    int musicTracks = 16;     // one chunk per channel (channels wrap after 16)
-    uint16_t division = 480;  // ticks per quarter note
+    uint32_t notes = 200000; // notes over all music chunks
+    int musicTracks = 16;    // one chunk per channel (channels wrap after 16)
+    uint16_t division = 480; // ticks per quarter note
     uint32_t seed = 1;
 };
 
@@ -65,19 +65,19 @@ struct Random {
     }
     uint32_t Below(uint32_t n) { return Next() % n; }
 };
-}
+} // namespace detail
 
 inline std::vector<uint8_t> Generate(const Options& options)
 {
     using namespace detail;
-    Random random{options.seed ? options.seed : 1};
+    Random random {options.seed ? options.seed : 1};
     const uint32_t quarter = options.division;
     const int tracks = options.musicTracks < 1 ? 1 : options.musicTracks;
     const uint32_t notesPerTrack = options.notes / static_cast<uint32_t>(tracks);
     // Eighth notes: the song runs as long as the longest track.
     const uint32_t songTicks = (notesPerTrack + 1) * (quarter / 2);
 
-    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+    Bytes file {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     file.push_back(static_cast<uint8_t>((tracks + 1) >> 8));
     file.push_back(static_cast<uint8_t>(tracks + 1));
     file.push_back(static_cast<uint8_t>(options.division >> 8));
@@ -164,4 +164,4 @@ inline std::vector<uint8_t> Generate(const Options& options)
     return file;
 }
 
-}
+} // namespace SmfGenerator

@@ -111,8 +111,10 @@ MemoryFileSource& ShippedFiles()
         std::string dir = DataDir();
         for (const std::string& name : DefaultFileSource().ListFiles(dir)) {
             std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : "";
-            if (ext != ".txt" && ext != ".mtb" && ext != ".ini") continue;
-            if (auto text = DefaultFileSource().Read(dir + "/" + name, 1 << 24)) f->Add("data/" + name, *text);
+            if (ext != ".txt" && ext != ".mtb" && ext != ".ini")
+                continue;
+            if (auto text = DefaultFileSource().Read(dir + "/" + name, 1 << 24))
+                f->Add("data/" + name, *text);
         }
         return f;
     }();
@@ -144,11 +146,12 @@ void BM_CopyShippedTexts(benchmark::State& state)
     for (auto _ : state) {
         size_t total = 0;
         for (const std::string& name : files.ListFiles("data"))
-            if (auto text = files.Read("data/" + name, 1 << 24)) total += text->size();
+            if (auto text = files.Read("data/" + name, 1 << 24))
+                total += text->size();
         benchmark::DoNotOptimize(total);
     }
 }
 BENCHMARK(BM_CopyShippedTexts)->Unit(benchmark::kMillisecond);
-}
+} // namespace
 
 BENCHMARK_MAIN();

@@ -91,8 +91,8 @@ Event* InsertByScan(EventList& list, std::unique_ptr<Event> event, const Positio
 }
 
 // Quantize one ordered insert at a time (EventList::Insert, or the scan above).
-void QuantizeStepByStep(EventList& list, const SelectionMask* mask, int32_t grid, int32_t strength, bool adjustGate,
-    bool scan)
+void QuantizeStepByStep(
+    EventList& list, const SelectionMask* mask, int32_t grid, int32_t strength, bool adjustGate, bool scan)
 {
     const TimeSignatureList& conductor = list.Song()->conductor;
     EventList temporary(list.Song(), nullptr);

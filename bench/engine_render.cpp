@@ -78,8 +78,7 @@ void BM_Peer_DirectWriter(benchmark::State& state)
         for (int t = 0; t < song.TrackCount(); ++t) {
             const EventList& list = song.Events(t);
             const uint8_t channel = song.Track(t).channel & 0x0F;
-            std::priority_queue<std::pair<uint32_t, uint8_t>, std::vector<std::pair<uint32_t, uint8_t>>,
-                                std::greater<>>
+            std::priority_queue<std::pair<uint32_t, uint8_t>, std::vector<std::pair<uint32_t, uint8_t>>, std::greater<>>
                 ends;
             uint32_t last = 0;
             auto emit = [&](uint32_t time, uint8_t a, uint8_t b, uint8_t c) {
@@ -97,7 +96,8 @@ void BM_Peer_DirectWriter(benchmark::State& state)
                     emit(e->time, static_cast<uint8_t>(0x90 | channel), e->kind, static_cast<uint8_t>(e->value & 0x7F));
                     ends.push({e->time + e->gate, e->kind});
                 } else if (e->kind == EVENT_CC && e->number < 128) {
-                    emit(e->time, static_cast<uint8_t>(0xB0 | channel), e->number, static_cast<uint8_t>(e->value & 0x7F));
+                    emit(e->time, static_cast<uint8_t>(0xB0 | channel), e->number,
+                        static_cast<uint8_t>(e->value & 0x7F));
                 }
             }
             while (!ends.empty()) {
@@ -125,6 +125,6 @@ void BM_Peer_ImportSMF(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Peer_ImportSMF)->Unit(benchmark::kMillisecond);
-}
+} // namespace
 
 BENCHMARK_MAIN();

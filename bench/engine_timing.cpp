@@ -41,8 +41,8 @@
 
 namespace {
 thread_local bool countAllocations = false;
-std::atomic<long> engineAllocations{0};
-}
+std::atomic<long> engineAllocations {0};
+} // namespace
 
 void* operator new(size_t size)
 {
@@ -66,7 +66,8 @@ constexpr size_t Capacity = 200000;
 
 struct Jack {
     void* library = dlopen("libjack.so.0", RTLD_NOW);
-#define JACK_FN(name) decltype(&::name) name = library ? reinterpret_cast<decltype(&::name)>(dlsym(library, #name)) : nullptr
+#define JACK_FN(name)                                                                                                  \
+    decltype(&::name) name = library ? reinterpret_cast<decltype(&::name)>(dlsym(library, #name)) : nullptr
     JACK_FN(jack_client_open);
     JACK_FN(jack_client_close);
     JACK_FN(jack_get_client_name);
@@ -155,7 +156,7 @@ private:
     jack_client_t* client = nullptr;
     jack_port_t* port = nullptr;
     std::vector<Arrival> arrivals = std::vector<Arrival>(Capacity);
-    std::atomic<size_t> count{0};
+    std::atomic<size_t> count {0};
 };
 
 // ---- the song ----------------------------------------------------------------
@@ -175,9 +176,9 @@ void GenerateSong(VDLFile& song)
     const uint32_t measure = Resolution * 4;
     const uint32_t end = 30 * measure; // comfortably past 30 s
     EngineTest::SetEvents(song, 0,
-                          {EngineTest::Control(CC_TEMPO, 0, 120), EngineTest::Control(CC_TEMPO, 6 * measure, 138),
-                           EngineTest::Control(CC_TEMPO, 12 * measure, 104)},
-                          end);
+        {EngineTest::Control(CC_TEMPO, 0, 120), EngineTest::Control(CC_TEMPO, 6 * measure, 138),
+            EngineTest::Control(CC_TEMPO, 12 * measure, 104)},
+        end);
     std::mt19937 random(2024);
     for (int track = 1; track <= Tracks; ++track) {
         song.tracks[static_cast<size_t>(track)].channel = static_cast<uint8_t>(track - 1);
@@ -190,8 +191,7 @@ void GenerateSong(VDLFile& song)
             if (time >= end - 200)
                 break;
             events.push_back(EngineTest::Note(30 + static_cast<int>(random() % 70), time,
-                                              static_cast<uint16_t>(5 + random() % 60),
-                                              static_cast<uint16_t>(1 + random() % 127)));
+                static_cast<uint16_t>(5 + random() % 60), static_cast<uint16_t>(1 + random() % 127)));
             if (random() % 10 == 0)
                 events.push_back(EngineTest::Control(1, time, static_cast<uint16_t>(random() % 128)));
         }
@@ -205,11 +205,11 @@ std::vector<Scheduled> Schedule(VDLFile& song)
 {
     RecordingOut recorded;
     ManualTimeSource clock;
-    Player reference(PlayerApplication{}, &recorded, &clock);
+    Player reference(PlayerApplication {}, &recorded, &clock);
     reference.SetSong(&song);
     // Tick k starts at the sum of the lengths of ticks 0 .. k-1; a tick's length
     // follows the tempo set by its own events.
-    std::vector<double> startUs{0.0};
+    std::vector<double> startUs {0.0};
     double truncatedUs = 0; // the same ticks at the truncated usPerTick alone
     while (reference.ProcessTick()) {
         startUs.push_back(startUs.back() + 60000000.0 / (reference.tempo * double(Resolution)));
@@ -218,12 +218,12 @@ std::vector<Scheduled> Schedule(VDLFile& song)
             break;
     }
     std::printf("the truncated usPerTick alone would end these %zu ticks %.1f ms early (%.3f%% fast)\n",
-                startUs.size() - 1, (startUs.back() - truncatedUs) / 1000.0,
-                (startUs.back() - truncatedUs) / startUs.back() * 100.0);
+        startUs.size() - 1, (startUs.back() - truncatedUs) / 1000.0,
+        (startUs.back() - truncatedUs) / startUs.back() * 100.0);
     std::vector<Scheduled> schedule;
     for (const auto& m : recorded.Played())
-        if (m.track != 0 && m.tick >= 0 && static_cast<size_t>(m.tick) < startUs.size() &&
-            startUs[static_cast<size_t>(m.tick)] <= SongSeconds * 1e6)
+        if (m.track != 0 && m.tick >= 0 && static_cast<size_t>(m.tick) < startUs.size()
+            && startUs[static_cast<size_t>(m.tick)] <= SongSeconds * 1e6)
             schedule.push_back({m.tick, m.bytes, startUs[static_cast<size_t>(m.tick)]});
     return schedule;
 }
@@ -291,9 +291,9 @@ public:
 
 private:
     PeriodicTimer timer;
-    std::atomic<std::thread::id> timerThread{};
-    std::atomic<bool> halted{false};
-    std::atomic<uint64_t> cpuNs{0};
+    std::atomic<std::thread::id> timerThread {};
+    std::atomic<bool> halted {false};
+    std::atomic<uint64_t> cpuNs {0};
 };
 
 // The main window: takes UM_PLAYED and does nothing with it.
@@ -314,7 +314,7 @@ public:
     }
 
 private:
-    std::atomic<bool> ended{false};
+    std::atomic<bool> ended {false};
 };
 
 struct Result {
@@ -333,7 +333,7 @@ double Percentile(std::vector<double> v, double p)
 }
 
 void Evaluate(Result& result, const std::vector<Scheduled>& schedule, const StampingReceiver& receiver,
-              const std::vector<uint64_t>& sendUs, int64_t jackToMono)
+    const std::vector<uint64_t>& sendUs, int64_t jackToMono)
 {
     result.expected = schedule.size();
     result.arrived = receiver.Count();
@@ -352,13 +352,13 @@ void Print(const char* name, const Result& r)
 {
     std::printf("%-22s messages %zu/%zu arrived, %zu out of place\n", name, r.arrived, r.expected, r.mismatched);
     std::printf("%-22s send lateness ms:    median %6.3f  p99 %6.3f  max %6.3f  last %6.3f\n", "",
-                Percentile(r.sendLateMs, 0.5), Percentile(r.sendLateMs, 0.99), Percentile(r.sendLateMs, 1.0),
-                r.sendLateMs.empty() ? 0.0 : r.sendLateMs.back());
+        Percentile(r.sendLateMs, 0.5), Percentile(r.sendLateMs, 0.99), Percentile(r.sendLateMs, 1.0),
+        r.sendLateMs.empty() ? 0.0 : r.sendLateMs.back());
     std::printf("%-22s arrival lateness ms: median %6.3f  p99 %6.3f  max %6.3f  last %6.3f  min %6.3f\n", "",
-                Percentile(r.arrivalLateMs, 0.5), Percentile(r.arrivalLateMs, 0.99), Percentile(r.arrivalLateMs, 1.0),
-                r.arrivalLateMs.empty() ? 0.0 : r.arrivalLateMs.back(), Percentile(r.arrivalLateMs, 0.0));
+        Percentile(r.arrivalLateMs, 0.5), Percentile(r.arrivalLateMs, 0.99), Percentile(r.arrivalLateMs, 1.0),
+        r.arrivalLateMs.empty() ? 0.0 : r.arrivalLateMs.back(), Percentile(r.arrivalLateMs, 0.0));
     std::printf("%-22s thread CPU %.3f%% of one core over %.1f s; heap allocations on the thread: %ld\n", "",
-                r.cpuPercent, r.wallSeconds, r.allocations);
+        r.cpuPercent, r.wallSeconds, r.allocations);
 }
 
 Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut& port, StampingReceiver& receiver)
@@ -367,7 +367,7 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     MeasuredTimeSource time;
     EndFlag ended;
     IgnoringWindow window;
-    Player player(PlayerApplication{&window, nullptr, nullptr}, &out, &time);
+    Player player(PlayerApplication {&window, nullptr, nullptr}, &out, &time);
     player.endNotify = &ended;
     player.SetSong(&song);
     receiver.Reset();
@@ -406,7 +406,7 @@ Result RunPeer(const std::vector<Scheduled>& schedule, MIDIOut& port, StampingRe
         const uint64_t t0 = Clock::NowUs() + 10000;
         for (size_t i = 0; i < schedule.size(); ++i) {
             const uint64_t due = t0 + uint64_t(schedule[i].idealUs);
-            timespec deadline{time_t(due / 1000000), long(due % 1000000) * 1000};
+            timespec deadline {time_t(due / 1000000), long(due % 1000000) * 1000};
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
             }
             const auto& b = schedule[i].bytes;
@@ -427,7 +427,7 @@ Result RunPeer(const std::vector<Scheduled>& schedule, MIDIOut& port, StampingRe
     Evaluate(result, schedule, receiver, sent, receiver.ClockOffset());
     return result;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -474,17 +474,17 @@ int main(int argc, char** argv)
         return 1;
     }
     WaitUntilConnected([&] { port.ShortMsg(-1, 0, 0xFE); },
-                       [&](int ms) {
-                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                           return receiver.Count() > 0;
-                       });
+        [&](int ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return receiver.Count() > 0;
+        });
 
     VDLFile song;
     GenerateSong(song);
     const std::vector<Scheduled> schedule = Schedule(song);
     std::printf("song: %d tracks, %zu messages in %.1f s of song time (%.0f messages/s), JACK %d frames at 48 kHz\n",
-                Tracks, schedule.size(), schedule.back().idealUs / 1e6, double(schedule.size()) / (schedule.back().idealUs / 1e6),
-                period);
+        Tracks, schedule.size(), schedule.back().idealUs / 1e6,
+        double(schedule.size()) / (schedule.back().idealUs / 1e6), period);
     double load[3];
     if (getloadavg(load, 3) == 3)
         std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
@@ -494,8 +494,8 @@ int main(int argc, char** argv)
     const Result peer = RunPeer(schedule, port, receiver);
     Print("peer (ideal sleeper)", peer);
     std::printf("ratios engine/peer: arrival median %.2f, arrival p99 %.2f\n",
-                Percentile(engine.arrivalLateMs, 0.5) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.5)),
-                Percentile(engine.arrivalLateMs, 0.99) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.99)));
+        Percentile(engine.arrivalLateMs, 0.5) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.5)),
+        Percentile(engine.arrivalLateMs, 0.99) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.99)));
     if (getloadavg(load, 3) == 3)
         std::printf("load average after: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;

@@ -35,14 +35,14 @@ const std::string& SmfPath()
 {
     static const std::string path = [] {
         const std::string p = TempPath("200k.mid");
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(File200k().data()),
-            static_cast<std::streamsize>(File200k().size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(File200k().data()), static_cast<std::streamsize>(File200k().size()));
         return p;
     }();
     return path;
 }
 
-uint32_t Be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t Be32(const uint8_t* p) { return uint32_t {p[0]} << 24 | uint32_t {p[1]} << 16 | uint32_t {p[2]} << 8 | p[3]; }
 
 // Decodes every delta time and message of every chunk and keeps nothing but a
 // sum, so the compiler cannot drop the work.
@@ -180,7 +180,8 @@ void BM_ModelShare_OneByOne(benchmark::State& state)
         state.ResumeTiming();
         EventList list;
         for (int32_t i = 0; i < events; ++i)
-            list.Append(std::make_unique<Event>(static_cast<uint8_t>(i & 0x7F), 0, static_cast<uint32_t>(i) * 4, 10, 100));
+            list.Append(
+                std::make_unique<Event>(static_cast<uint8_t>(i & 0x7F), 0, static_cast<uint32_t>(i) * 4, 10, 100));
         list.Append(std::make_unique<Event>(EVENT_END, 0, static_cast<uint32_t>(events) * 4, 0, 0));
         song.Events(1).Swap(list);
         song.Events(1).Normalize();

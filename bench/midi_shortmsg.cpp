@@ -71,18 +71,18 @@ private:
 
     std::string client;
     RtMidiIn input;
-    std::atomic<long> received{0};
-    std::atomic<long> bad{0};
+    std::atomic<long> received {0};
+    std::atomic<long> bad {0};
 
 public:
-    std::atomic<long> disordered{0};
+    std::atomic<long> disordered {0};
 
 private:
-    std::array<int, 16> next{};
+    std::array<int, 16> next {};
 };
 
 // Events the JACK client library could not put into a period's port buffer.
-std::atomic<long> jackDrops{0};
+std::atomic<long> jackDrops {0};
 
 void CountJackErrors(const char* text)
 {
@@ -146,31 +146,26 @@ Result Run(CheckingReceiver& receiver, int threads, int perThread, int intervalU
         }
     }
     const auto done = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // anything extra would show up now
-    return {expected,
-            std::chrono::duration<double>(sent - start).count(),
-            std::chrono::duration<double>(done - start).count(),
-            receiver.Received(),
-            receiver.Bad(),
-            receiver.disordered.load(),
-            jackDrops.load()};
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // anything extra would show up now
+    return {expected, std::chrono::duration<double>(sent - start).count(),
+        std::chrono::duration<double>(done - start).count(), receiver.Received(), receiver.Bad(),
+        receiver.disordered.load(), jackDrops.load()};
 }
 
 // Flat out, messages are lost downstream (RtMidi's 16 KiB queue and the JACK
 // port buffer), so only the send rate and what got through are shown.
 void PrintFlatOut(const char* name, const Result& result)
 {
-    std::printf("%-40s %7ld msgs  sent %9.0f msg/s  got through %7ld (JACK port buffer dropped %ld)  torn %ld\n",
-                name, result.total, result.total / result.sendSeconds, result.received, result.jackDropped,
-                result.bad);
+    std::printf("%-40s %7ld msgs  sent %9.0f msg/s  got through %7ld (JACK port buffer dropped %ld)  torn %ld\n", name,
+        result.total, result.total / result.sendSeconds, result.received, result.jackDropped, result.bad);
 }
 
 void PrintPaced(const char* name, const Result& result)
 {
     std::printf("%-40s %7ld msgs  sent %6.0f msg/s  arrived %6.0f msg/s  received %6ld  lost %ld (JACK port"
                 " buffer dropped %ld)  torn %ld  out of order %ld\n",
-                name, result.total, result.total / result.sendSeconds, result.received / result.deliverSeconds,
-                result.received, result.total - result.received, result.jackDropped, result.bad, result.disordered);
+        name, result.total, result.total / result.sendSeconds, result.received / result.deliverSeconds, result.received,
+        result.total - result.received, result.jackDropped, result.bad, result.disordered);
 }
 
 int RunJack()
@@ -199,8 +194,8 @@ int RunJack()
     auto viaMidiOut = [&](int t, int i) { out.ShortMsg(-1, 0, Message(t, i)); };
     auto viaRaw = [&](int t, int i) {
         const uint32_t m = Message(t, i);
-        const unsigned char bytes[3] = {static_cast<unsigned char>(m), static_cast<unsigned char>(m >> 8),
-                                        static_cast<unsigned char>(m >> 16)};
+        const unsigned char bytes[3]
+            = {static_cast<unsigned char>(m), static_cast<unsigned char>(m >> 8), static_cast<unsigned char>(m >> 16)};
         raw.sendMessage(bytes, 3);
     };
 
@@ -226,7 +221,7 @@ int RunJack()
         const Result peer = Run(receiver, 1, 300000, 0, viaRaw);
         PrintFlatOut("peer: RtMidiOut::sendMessage, 1 thread", peer);
         std::printf("   send rate ratio: MIDIOut 3 threads / peer %.2f, MIDIOut 1 thread / peer %.2f\n",
-                    peer.sendSeconds / three.sendSeconds, peer.sendSeconds / one.sendSeconds);
+            peer.sendSeconds / three.sendSeconds, peer.sendSeconds / one.sendSeconds);
     }
     return failures ? 2 : 0;
 }
@@ -270,7 +265,7 @@ void BM_DirectNullDevice(benchmark::State& state)
 }
 BENCHMARK(BM_DirectNullDevice);
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -134,8 +134,8 @@ void BM_Peer_Vector10Byte_Append1M(benchmark::State& state)
             events.push_back({static_cast<uint8_t>(i % 128), 0, NoteTime(i), 20, 100});
         events.push_back({EVENT_END, 0, NoteTime(MillionEvents), 0, 0});
         // The peer's "normalize": one ordered pass over the records.
-        benchmark::DoNotOptimize(std::is_sorted(events.begin(), events.end(),
-            [](const Event10Byte& a, const Event10Byte& b) { return a.time < b.time; }));
+        benchmark::DoNotOptimize(std::is_sorted(
+            events.begin(), events.end(), [](const Event10Byte& a, const Event10Byte& b) { return a.time < b.time; }));
         benchmark::DoNotOptimize(events.data());
     }
     state.SetItemsProcessed(state.iterations() * MillionEvents);
@@ -192,10 +192,11 @@ void BM_Peer_Multimap_10kInserts_Into100k(benchmark::State& state)
         state.PauseTiming();
         std::multimap<uint32_t, Event10Byte> events;
         for (int32_t i = 0; i < TrackEvents; ++i)
-            events.emplace_hint(events.end(), NoteTime(i), Event10Byte{static_cast<uint8_t>(i % 128), 0, NoteTime(i), 20, 100});
+            events.emplace_hint(
+                events.end(), NoteTime(i), Event10Byte {static_cast<uint8_t>(i % 128), 0, NoteTime(i), 20, 100});
         state.ResumeTiming();
         for (uint32_t t : times)
-            events.emplace(t, Event10Byte{60, 0, t, 10, 90}); // after equal keys, like Insert
+            events.emplace(t, Event10Byte {60, 0, t, 10, 90}); // after equal keys, like Insert
         benchmark::DoNotOptimize(events.size());
         state.PauseTiming();
         events.clear();
@@ -215,9 +216,9 @@ void BM_Peer_Vector10Byte_10kInserts_Into100k(benchmark::State& state)
             events.push_back({static_cast<uint8_t>(i % 128), 0, NoteTime(i), 20, 100});
         state.ResumeTiming();
         for (uint32_t t : times) {
-            auto at = std::upper_bound(events.begin(), events.end(), t,
-                [](uint32_t time, const Event10Byte& e) { return time < e.time; });
-            events.insert(at, Event10Byte{60, 0, t, 10, 90});
+            auto at = std::upper_bound(
+                events.begin(), events.end(), t, [](uint32_t time, const Event10Byte& e) { return time < e.time; });
+            events.insert(at, Event10Byte {60, 0, t, 10, 90});
         }
         benchmark::DoNotOptimize(events.data());
     }
@@ -249,7 +250,8 @@ void BM_EventList_BytesPerEvent(benchmark::State& state)
             const size_t peak = PeakResidentBytes();
             if (peakReset && peak > residentBefore)
                 peakPerEvent = static_cast<double>(peak - residentBefore) / (n + 1);
-            residentPerEvent = residentAfter > residentBefore ? static_cast<double>(residentAfter - residentBefore) / (n + 1) : 0;
+            residentPerEvent
+                = residentAfter > residentBefore ? static_cast<double>(residentAfter - residentBefore) / (n + 1) : 0;
             benchmark::DoNotOptimize(track.Count());
         }
     }
@@ -285,7 +287,8 @@ void BM_Peer_Multimap_BytesPerEvent(benchmark::State& state)
         const size_t before = HeapBytes();
         std::multimap<uint32_t, Event10Byte> events;
         for (int32_t i = 0; i < n; ++i)
-            events.emplace_hint(events.end(), NoteTime(i), Event10Byte{static_cast<uint8_t>(i % 128), 0, NoteTime(i), 20, 100});
+            events.emplace_hint(
+                events.end(), NoteTime(i), Event10Byte {static_cast<uint8_t>(i % 128), 0, NoteTime(i), 20, 100});
         heapPerEvent = static_cast<double>(HeapBytes() - before) / n;
         benchmark::DoNotOptimize(events.size());
     }
@@ -293,6 +296,6 @@ void BM_Peer_Multimap_BytesPerEvent(benchmark::State& state)
 }
 BENCHMARK(BM_Peer_Multimap_BytesPerEvent)->Arg(2000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}
+} // namespace
 
 BENCHMARK_MAIN();

@@ -8,12 +8,12 @@
 #include <span>
 #include <string_view>
 
-#define FUZZ_CHECK(cond)                                                                  \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                 \
-        }                                                                                 \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #cond);                           \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 // Splits a fuzz input into parts at each occurrence of a separator; the first
@@ -24,7 +24,8 @@ void SplitInput(std::string_view input, std::string_view separator, size_t maxPa
     size_t part = 0;
     while (part + 1 < maxParts) {
         size_t at = input.find(separator);
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos)
+            break;
         visit(part++, input.substr(0, at));
         input.remove_prefix(at + separator.size());
     }

@@ -13,14 +13,14 @@
 namespace {
 const char* const FileNames[] = {"m/a.mtb", "m/b.mtb", "m/ctl.txt", "m/inst.txt", "m/inc.ini", "m/sub/deep.txt"};
 constexpr size_t FileCount = sizeof FileNames / sizeof FileNames[0];
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     MemoryFileSource files;
     files.AddSpecial("m/dev");
     SplitInput(AsText(data, size), "\n%%\n", FileCount,
-               [&](size_t part, std::string_view text) { files.Add(FileNames[part], std::string(text)); });
+        [&](size_t part, std::string_view text) { files.Add(FileNames[part], std::string(text)); });
 
     // The INI reader itself: every file as a root, every query on what it found.
     for (const char* name : FileNames) {
@@ -52,18 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.FillModuleList(module->number);
         FUZZ_CHECK(manager.TryFindModule(module->number, false) != nullptr);
         // The dialog lists cost 128 x instruments each: a few modules suffice.
-        if (++listed > 4) continue;
-        for (const std::string& line : module->ListBankMaps()) (void)line;
+        if (++listed > 4)
+            continue;
+        for (const std::string& line : module->ListBankMaps())
+            (void)line;
         for (int map = 0; map < 3; ++map) {
             FUZZ_CHECK(module->ListPrograms(map).size() == 128);
             module->ListVariations(map, 0);
         }
         module->DrumSets();
         module->FindInstrumentName('M', 0, 0, 0, 0);
-        for (size_t i = 0; i < module->InstrumentCount(); ++i) FUZZ_CHECK(module->InstrumentAt(i) != nullptr);
+        for (size_t i = 0; i < module->InstrumentCount(); ++i)
+            FUZZ_CHECK(module->InstrumentAt(i) != nullptr);
         for (const VirtualControl& control : module->controls) {
             FUZZ_CHECK(control.data.size() <= 290);
-            if (!control.value_table.empty()) module->ValueName(control.value_table, control.value);
+            if (!control.value_table.empty())
+                module->ValueName(control.value_table, control.value);
         }
     }
     manager.LoadModuleTable("m/inc.ini");

@@ -47,21 +47,26 @@ void ReadBlock(std::span<const uint8_t> block)
     PluginBlockView::Value(block);
     std::string_view name = PluginBlockView::Name(block);
     std::string_view text = PluginBlockView::ValueText(block);
-    FUZZ_CHECK(name.empty() || (name.data() >= reinterpret_cast<const char*>(block.data()) &&
-                                name.data() + name.size() <= reinterpret_cast<const char*>(block.data() + block.size())));
-    FUZZ_CHECK(text.empty() || (text.data() >= reinterpret_cast<const char*>(block.data()) &&
-                                text.data() + text.size() <= reinterpret_cast<const char*>(block.data() + block.size())));
+    FUZZ_CHECK(name.empty()
+        || (name.data() >= reinterpret_cast<const char*>(block.data())
+            && name.data() + name.size() <= reinterpret_cast<const char*>(block.data() + block.size())));
+    FUZZ_CHECK(text.empty()
+        || (text.data() >= reinterpret_cast<const char*>(block.data())
+            && text.data() + text.size() <= reinterpret_cast<const char*>(block.data() + block.size())));
     std::span<const uint8_t> message = PluginBlockView::Message(block);
-    FUZZ_CHECK(message.empty() || (message.data() >= block.data() && message.data() + message.size() <= block.data() + block.size()));
+    FUZZ_CHECK(message.empty()
+        || (message.data() >= block.data() && message.data() + message.size() <= block.data() + block.size()));
     uint8_t out[200];
     FUZZ_CHECK(ExpandTemplate(message.data(), message.size(), out, sizeof out, 0, 0, 0) <= sizeof out);
 }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4) return 0;
-    editResult = static_cast<int32_t>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24));
+    if (size < 4)
+        return 0;
+    editResult
+        = static_cast<int32_t>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24));
     input = std::span<const uint8_t>(data + 4, size - 4);
     Plugin& plugin = StubPlugin();
 
@@ -71,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < list.Count(); ++i) {
         Event* event = list.At(i);
         FUZZ_CHECK(event != nullptr);
-        if (event->kind != EVENT_PLUGIN) continue;
+        if (event->kind != EVENT_PLUGIN)
+            continue;
         FUZZ_CHECK(event->dataLength > 0);
         blockBytes += static_cast<size_t>(event->dataLength) + 2;
         ReadBlock(event->Data());
@@ -82,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Edit the first few blocks; a result outside 1-256 leaves the block as it was.
     for (int32_t i = 0; i < std::min<int32_t>(list.Count(), 4); ++i) {
         Event* event = list.At(i);
-        if (event->kind != EVENT_PLUGIN) continue;
+        if (event->kind != EVENT_PLUGIN)
+            continue;
         const std::vector<uint8_t> before(event->Data().begin(), event->Data().end());
         const int edited = plugin.Edit(nullptr, *event);
         if (edited == 0) {
@@ -101,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> block(PluginBlock::EditBufferSize, 0x41);
     std::copy_n(input.begin(), std::min(input.size(), block.size()), block.begin());
     full.SetData(block);
-    if (plugin.Edit(nullptr, full) == 0) FUZZ_CHECK(full.dataLength == editResult);
+    if (plugin.Edit(nullptr, full) == 0)
+        FUZZ_CHECK(full.dataLength == editResult);
     ReadBlock(full.Data());
     return 0;
 }

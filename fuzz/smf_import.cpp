@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VDLFile song;
     song.NewSong();
     TImportSMF importer(song);
-    if (!importer.ImportBuffer(std::span<const uint8_t>(data, size))) return 0;
+    if (!importer.ImportBuffer(std::span<const uint8_t>(data, size)))
+        return 0;
 
     // Work stays linear in the input: at most one event per input byte and pass.
     const TImportSMF::Statistics& stats = importer.Stats();

@@ -20,7 +20,8 @@ namespace {
 bool HasHighByte(std::string_view text)
 {
     for (char c : text)
-        if (static_cast<uint8_t>(c) >= 0x80) return true;
+        if (static_cast<uint8_t>(c) >= 0x80)
+            return true;
     return false;
 }
 
@@ -32,11 +33,12 @@ void ExpandBoth(const uint8_t* code, size_t length, size_t capacity, uint8_t cha
     control.data.assign(code, code + length);
     FUZZ_CHECK(ExpandControlTemplate(control, out.get(), capacity, channel, p2, p1) <= capacity);
 }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 6) return 0;
+    if (size < 6)
+        return 0;
     const uint8_t channel = data[0];
     const size_t capacity = data[1];
     const uint32_t p1 = static_cast<uint32_t>(data[2] | (data[3] << 8));
@@ -45,14 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CompiledTemplate compiled = CompileTemplate(text);
     FUZZ_CHECK(compiled.bytes.size() <= TemplateCode::kCapacity);
-    if (compiled.badToken) FUZZ_CHECK(compiled.errorOffset <= text.size());
+    if (compiled.badToken)
+        FUZZ_CHECK(compiled.errorOffset <= text.size());
 
     // The text the exclusive dialog shows compiles again to the same code.
     // A number with the quote code's value (0xB3, 179) compiles to that code and
     // shows as a quote mark; such code has no text that gives it back.
     const std::string shown = FormatTemplate(compiled.bytes);
-    const bool hasQuote =
-        std::find(compiled.bytes.begin(), compiled.bytes.end(), TemplateCode::kQuote) != compiled.bytes.end();
+    const bool hasQuote
+        = std::find(compiled.bytes.begin(), compiled.bytes.end(), TemplateCode::kQuote) != compiled.bytes.end();
     if (!HasHighByte(text) && !hasQuote) {
         CompiledTemplate recompiled = CompileTemplate(shown);
         FUZZ_CHECK(recompiled.ok());

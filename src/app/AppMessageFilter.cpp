@@ -38,8 +38,8 @@ bool AppMessageFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     Qt::KeyboardModifiers held = key->modifiers();
-    int modifiers = (held & Qt::ShiftModifier ? 1 : 0) | (held & Qt::ControlModifier ? 2 : 0) |
-                    (held & Qt::AltModifier ? 4 : 0);
+    int modifiers
+        = (held & Qt::ShiftModifier ? 1 : 0) | (held & Qt::ControlModifier ? 2 : 0) | (held & Qt::AltModifier ? 4 : 0);
     application.ProcessAppKey(which, modifiers, event->type() == QEvent::KeyPress, widget);
     return false;
 }

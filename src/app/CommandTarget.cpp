@@ -9,7 +9,7 @@ CommandTarget* FindHandler(const std::vector<CommandTarget*>& route, int id)
     }
     return nullptr;
 }
-}
+} // namespace
 
 bool RouteCommand(const std::vector<CommandTarget*>& route, int id)
 {

@@ -6,15 +6,9 @@ DataManDispatcher::~DataManDispatcher()
         DispatcherRegistry::Instance().Remove(this);
 }
 
-void DataManDispatcher::Attach()
-{
-    DispatcherRegistry::Instance().Append(this);
-}
+void DataManDispatcher::Attach() { DispatcherRegistry::Instance().Append(this); }
 
-void DataManDispatcher::Detach()
-{
-    DispatcherRegistry::Instance().Remove(this);
-}
+void DataManDispatcher::Detach() { DispatcherRegistry::Instance().Remove(this); }
 
 void DataManDispatcher::Notify(int, int, int) {}
 
@@ -65,24 +59,21 @@ void DispatcherRegistry::Broadcast(int code, int a, int b)
 {
     if (applicationHandler)
         applicationHandler(code, a, b);
-    Walk walk{head, walks};
+    Walk walk {head, walks};
     walks = &walk;
     // Unregister the walk even when a listener throws, so Remove never touches a dead frame.
     struct Unwind {
         Walk*& walks;
         Walk& walk;
         ~Unwind() { walks = walk.outer; }
-    } unwind{walks, walk};
+    } unwind {walks, walk};
     while (DataManDispatcher* listener = walk.next) {
         walk.next = listener->next;
         listener->Notify(code, a, b);
     }
 }
 
-void DispatcherRegistry::SetApplicationHandler(Handler handler)
-{
-    applicationHandler = std::move(handler);
-}
+void DispatcherRegistry::SetApplicationHandler(Handler handler) { applicationHandler = std::move(handler); }
 
 int DispatcherRegistry::Count() const
 {
@@ -92,7 +83,4 @@ int DispatcherRegistry::Count() const
     return count;
 }
 
-void Broadcast(int code, int a, int b)
-{
-    DispatcherRegistry::Instance().Broadcast(code, a, b);
-}
+void Broadcast(int code, int a, int b) { DispatcherRegistry::Instance().Broadcast(code, a, b); }

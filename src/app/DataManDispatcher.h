@@ -20,11 +20,8 @@ constexpr int CurrentPosition = 1024;
 constexpr int FollowPlay = 1280;
 constexpr int ModulesReloaded = 1536;
 // A code whose low byte is not zero changes song data and marks the song modified.
-constexpr bool IsContentChange(int code)
-{
-    return (code & 0xFF) != 0;
-}
-}
+constexpr bool IsContentChange(int code) { return (code & 0xFF) != 0; }
+} // namespace Notification
 
 class DataManDispatcher {
 public:

@@ -12,19 +12,19 @@ void DrawDigit(QPainter& painter, int x, int y, int digit)
     // A 9 x 14 figure inside the 11 x 16 cell; segments are 2 pixels thick.
     const int left = x + 1, top = y + 1, width = 9, half = 7;
     const QRect segments[7] = {
-        QRect(left + 2, top, width - 4, 2),                  // a
-        QRect(left + width - 2, top + 2, 2, half - 3),       // b
-        QRect(left + width - 2, top + half + 1, 2, half - 3),// c
-        QRect(left + 2, top + 2 * half - 2, width - 4, 2),   // d
-        QRect(left, top + half + 1, 2, half - 3),            // e
-        QRect(left, top + 2, 2, half - 3),                   // f
-        QRect(left + 2, top + half - 1, width - 4, 2),       // g
+        QRect(left + 2, top, width - 4, 2),                   // a
+        QRect(left + width - 2, top + 2, 2, half - 3),        // b
+        QRect(left + width - 2, top + half + 1, 2, half - 3), // c
+        QRect(left + 2, top + 2 * half - 2, width - 4, 2),    // d
+        QRect(left, top + half + 1, 2, half - 3),             // e
+        QRect(left, top + 2, 2, half - 3),                    // f
+        QRect(left + 2, top + half - 1, width - 4, 2),        // g
     };
     unsigned char on = digit >= 0 ? segmentsOf[digit] : 0;
     for (int s = 0; s < 7; ++s)
         painter.fillRect(segments[s], (on >> s) & 1 ? lit : unlit);
 }
-}
+} // namespace
 
 int DigitStrip::CellWidth(QChar c)
 {
@@ -56,7 +56,7 @@ void DigitStrip::Draw(QPainter& painter, int x, int y, const QString& text)
             painter.setPen(QPen(lit, 2));
             painter.drawLine(x + 5, y + 2, x + 1, y + 14);
         } else {
-            DrawDigit(painter, x, y, -1);  // blank: all segments dark
+            DrawDigit(painter, x, y, -1); // blank: all segments dark
         }
         x += CellWidth(c);
     }

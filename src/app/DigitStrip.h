@@ -10,4 +10,4 @@ int CellWidth(QChar c);
 int TextWidth(const QString& text);
 // Draws the text with its top left corner at (x, y) over a black background.
 void Draw(QPainter& painter, int x, int y, const QString& text);
-}
+} // namespace DigitStrip

@@ -21,14 +21,14 @@
 #include "formats/WrdExport.h"
 #include "midi/Player.h"
 
-const char* const TVardelApplication::OpenFilter =
-    "MIDIファイル|*.VDL;*.MID;*.SMF;*.RMI;*.RCP;*.R36;*.G18;*.G36|VDLシーケンスデータファイル(*.VDL)|*.VDL|"
-    "標準MIDIファイル(*.MID *.SMF, *.RMI)|*.MID;*.SMF;*.RMI|"
-    "レコンポーザファイル(*.RCP *.R36 *.G18 *.G36)|*.RCP;*.R36;*.G18;*.G36|";
-const char* const TVardelApplication::ImportFilter =
-    "標準MIDIファイル(*.MID *.SMF, *.RMI, *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|";
-const char* const TVardelApplication::ExportFilter =
-    "標準MIDIファイル(*.MID *.SMF *.RMI *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|";
+const char* const TVardelApplication::OpenFilter
+    = "MIDIファイル|*.VDL;*.MID;*.SMF;*.RMI;*.RCP;*.R36;*.G18;*.G36|VDLシーケンスデータファイル(*.VDL)|*.VDL|"
+      "標準MIDIファイル(*.MID *.SMF, *.RMI)|*.MID;*.SMF;*.RMI|"
+      "レコンポーザファイル(*.RCP *.R36 *.G18 *.G36)|*.RCP;*.R36;*.G18;*.G36|";
+const char* const TVardelApplication::ImportFilter
+    = "標準MIDIファイル(*.MID *.SMF, *.RMI, *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|";
+const char* const TVardelApplication::ExportFilter
+    = "標準MIDIファイル(*.MID *.SMF *.RMI *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|";
 const char* const TVardelApplication::SaveFilter = "VDLシーケンスデータファイル(*.VDL)|*.VDL|";
 const char* const TVardelApplication::WrdFilter = "Kestin Easy WRD Compiler Source file(*.ESR)|*.ESR|";
 
@@ -57,22 +57,16 @@ bool HasExtension(const std::string& path)
     return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
 }
 
-std::string Utf8OfCp932(std::string_view bytes)
-{
-    return TextCodec::Cp932ToUtf8(bytes);
-}
-}
+std::string Utf8OfCp932(std::string_view bytes) { return TextCodec::Cp932ToUtf8(bytes); }
+} // namespace
 
-bool TVardelApplication::AsksFirst()
-{
-    return !modified || CanClose();
-}
+bool TVardelApplication::AsksFirst() { return !modified || CanClose(); }
 
 bool TVardelApplication::CanClose()
 {
     if (modified) {
-        MessageAnswer answer = ui.Message("ファイルが変更されています。セーブしますか。", "ファイルを閉じます",
-                                          MessageButtons::YesNoCancel);
+        MessageAnswer answer = ui.Message(
+            "ファイルが変更されています。セーブしますか。", "ファイルを閉じます", MessageButtons::YesNoCancel);
         if (answer == MessageAnswer::Cancel)
             return false;
         if (answer == MessageAnswer::Yes) {
@@ -119,7 +113,7 @@ void TVardelApplication::OpenCommand()
 bool TVardelApplication::ImportBytes(const std::vector<uint8_t>& bytes, VDLFile& target)
 {
     std::unique_ptr<ProgressWindow> progress = ui.BeginProgress(TImportSMF::ProgressTitle, TImportSMF::ProgressText);
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel {false};
     TImportSMF importer(target);
     importer.SetCancelFlag(&cancel);
     importer.SetProgressCallback([&](int percent) {
@@ -299,8 +293,7 @@ void TVardelApplication::SongProperties()
     data.copyright = QString::fromStdString(Utf8OfCp932(song.header.Copyright()));
     data.resolution = QString::number(song.Resolution());
     for (int track = 0; track < song.TrackCount(); ++track)
-        data.tracks << QString::asprintf("#%d ", track) +
-                           QString::fromStdString(Utf8OfCp932(song.Track(track).Name()));
+        data.tracks << QString::asprintf("#%d ", track) + QString::fromStdString(Utf8OfCp932(song.Track(track).Name()));
     data.wrdTrack = song.header.wrdTrack;
     TPropertySheet sheet(QStringLiteral("ファイル"), mainFrame.get());
     sheet.AddPage(new TFileInfoDialog(data), QStringLiteral("ファイル情報"));
@@ -311,8 +304,8 @@ void TVardelApplication::SongProperties()
         int resolution = TFileInfoDialog::ParseNumber(data.resolution);
         // A text that is no number (0) or beyond the field keeps the old resolution.
         if (resolution > 0 && resolution <= 0xFFFF && resolution != song.Resolution()) {
-            bool rescale =
-                ui.Message(rescaleQuestion, DefaultMessageCaption, MessageButtons::YesNo) == MessageAnswer::Yes;
+            bool rescale
+                = ui.Message(rescaleQuestion, DefaultMessageCaption, MessageButtons::YesNo) == MessageAnswer::Yes;
             if (player)
                 player->Pause();
             song.ChangeResolution(static_cast<uint16_t>(resolution), rescale);
@@ -330,7 +323,7 @@ void TVardelApplication::ConductorCommand()
     TimeSignatureList copy(song.conductor);
     TConductorDialog dialog(copy, mainFrame.get());
     if (dialog.exec() != QDialog::Accepted)
-        return;  // the prepared record stays pending; the next one replaces it
+        return; // the prepared record stays pending; the next one replaces it
     undo.AddUndoBuffer();
     song.conductor.Assign(copy);
     for (int track = 0; track < song.TrackCount(); ++track)
@@ -352,7 +345,4 @@ void TVardelApplication::TrackProperties(int track)
     sheet.exec();
 }
 
-void TVardelApplication::SetCurrentPosition(const Position& position)
-{
-    edit.SetEditCursor(position, Playing());
-}
+void TVardelApplication::SetCurrentPosition(const Position& position) { edit.SetEditCursor(position, Playing()); }

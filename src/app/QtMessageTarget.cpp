@@ -21,7 +21,7 @@ void QtMessageTarget::Post(uint32_t message, uintptr_t wParam, intptr_t lParam)
         if (track < 0)
             playedNone.store(true, std::memory_order_release);
         else
-            playedTracks.fetch_or(uint64_t{1} << track, std::memory_order_acq_rel);
+            playedTracks.fetch_or(uint64_t {1} << track, std::memory_order_acq_rel);
         if (!batchPosted.exchange(true, std::memory_order_acq_rel))
             QCoreApplication::postEvent(receiver, new PlayedBatchEvent(*this));
         return;
@@ -39,6 +39,6 @@ void QtMessageTarget::TakePlayed(const std::function<void(intptr_t track)>& play
     if (none)
         played(-1);
     for (int t = 0; t < 64; ++t)
-        if (tracks & (uint64_t{1} << t))
+        if (tracks & (uint64_t {1} << t))
             played(t);
 }

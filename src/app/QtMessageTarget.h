@@ -14,8 +14,7 @@ public:
     static QEvent::Type EventType();
     WindowMessageEvent(uint32_t message, uintptr_t wParam, intptr_t lParam)
         : QEvent(EventType()), message(message), wParam(wParam), lParam(lParam)
-    {
-    }
+    {}
     const uint32_t message;
     const uintptr_t wParam;
     const intptr_t lParam;
@@ -52,7 +51,7 @@ public:
 
 private:
     QObject* receiver;
-    std::atomic<uint64_t> playedTracks{0}; // bit t: track t played
-    std::atomic<bool> playedNone{false};   // UM_PLAYED (-1): a reset without a track
-    std::atomic<bool> batchPosted{false};
+    std::atomic<uint64_t> playedTracks {0}; // bit t: track t played
+    std::atomic<bool> playedNone {false};   // UM_PLAYED (-1): a reset without a track
+    std::atomic<bool> batchPosted {false};
 };

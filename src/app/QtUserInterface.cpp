@@ -114,7 +114,7 @@ public:
 private:
     QProgressDialog dialog;
 };
-}
+} // namespace
 
 std::unique_ptr<ProgressWindow> QtUserInterface::BeginProgress(const std::string& title, const std::string& text)
 {

@@ -54,7 +54,7 @@ bool Save(QWidget* window, const std::string& path)
     std::fprintf(stderr, "vardel: cannot write %s\n", path.c_str());
     return false;
 }
-}
+} // namespace
 
 int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::string>& arguments)
 {

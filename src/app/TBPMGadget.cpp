@@ -11,10 +11,7 @@ TBPMGadget::TBPMGadget(TempoSource source, QWidget* parent) : QWidget(parent), s
     Attach();
 }
 
-TBPMGadget::~TBPMGadget()
-{
-    Detach();
-}
+TBPMGadget::~TBPMGadget() { Detach(); }
 
 QSize TBPMGadget::sizeHint() const
 {

@@ -11,10 +11,7 @@ TLocationGadget::TLocationGadget(PositionSource source, QWidget* parent) : QWidg
     Attach();
 }
 
-TLocationGadget::~TLocationGadget()
-{
-    Detach();
-}
+TLocationGadget::~TLocationGadget() { Detach(); }
 
 QSize TLocationGadget::sizeHint() const
 {

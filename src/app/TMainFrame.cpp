@@ -29,21 +29,12 @@
 #include "resources/CommandTable.h"
 
 namespace {
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QIcon ProgramWindowIcon()
-{
-    return QIcon(Utf8(IconPath(::ProgramIcon)));
-}
-}
+QIcon ProgramWindowIcon() { return QIcon(Utf8(IconPath(::ProgramIcon))); }
+} // namespace
 
 TMainFrame::TMainFrame(FrameOwner& owner) : owner(owner)
 {
@@ -59,8 +50,8 @@ TMainFrame::TMainFrame(FrameOwner& owner) : owner(owner)
     BuildToolBar();
     BuildStatusBar();
     resize(800, 600);
-    focusConnection =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { TrackFocus(now); });
+    focusConnection
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { TrackFocus(now); });
     positionTimer = startTimer(10, Qt::PreciseTimer);
     // Idle processing runs whenever the event loop is about to wait for input.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -168,7 +159,8 @@ void TMainFrame::BuildToolBar()
             toolBar->addSeparator();
             break;
         case ToolItemKind::LocationGadget:
-            locationGadget = new TLocationGadget([this](int& measure, int& tick) { owner.PlayPosition(measure, tick); });
+            locationGadget
+                = new TLocationGadget([this](int& measure, int& tick) { owner.PlayPosition(measure, tick); });
             toolBar->addWidget(locationGadget);
             break;
         case ToolItemKind::BPMGadget:
@@ -261,10 +253,7 @@ void TMainFrame::PostCommand(int id, QWidget* origin)
     });
 }
 
-CommandEnabler TMainFrame::QueryCommand(int id, QWidget* origin)
-{
-    return RouteEnable(Route(origin), id);
-}
+CommandEnabler TMainFrame::QueryCommand(int id, QWidget* origin) { return RouteEnable(Route(origin), id); }
 
 void TMainFrame::UpdateMenu(QMenu* menu)
 {
@@ -302,14 +291,11 @@ void TMainFrame::OnIdle()
 
 bool TMainFrame::HandlesCommand(int id) const
 {
-    return id == Cmd::WindowCascade || id == Cmd::WindowTileSideBySide || id == Cmd::WindowTileStacked ||
-           id == Cmd::WindowCloseAll;
+    return id == Cmd::WindowCascade || id == Cmd::WindowTileSideBySide || id == Cmd::WindowTileStacked
+        || id == Cmd::WindowCloseAll;
 }
 
-void TMainFrame::EnableCommand(int, CommandEnabler& enabler)
-{
-    enabler.Enable(!client->subWindowList().isEmpty());
-}
+void TMainFrame::EnableCommand(int, CommandEnabler& enabler) { enabler.Enable(!client->subWindowList().isEmpty()); }
 
 void TMainFrame::DoCommand(int id)
 {
@@ -339,7 +325,7 @@ QList<QMdiSubWindow*> VisibleChildren(QMdiArea* client)
     }
     return children;
 }
-}
+} // namespace
 
 void TMainFrame::TileSideBySide()
 {
@@ -350,8 +336,8 @@ void TMainFrame::TileSideBySide()
     int width = area.width() / children.size();
     for (int i = 0; i < children.size(); ++i) {
         children[i]->showNormal();
-        children[i]->setGeometry(i * width, 0, i + 1 == children.size() ? area.width() - i * width : width,
-                                 area.height());
+        children[i]->setGeometry(
+            i * width, 0, i + 1 == children.size() ? area.width() - i * width : width, area.height());
     }
 }
 
@@ -364,8 +350,8 @@ void TMainFrame::TileStacked()
     int height = area.height() / children.size();
     for (int i = 0; i < children.size(); ++i) {
         children[i]->showNormal();
-        children[i]->setGeometry(0, i * height, area.width(),
-                                 i + 1 == children.size() ? area.height() - i * height : height);
+        children[i]->setGeometry(
+            0, i * height, area.width(), i + 1 == children.size() ? area.height() - i * height : height);
     }
 }
 

@@ -41,7 +41,4 @@ void TOpeningDialog::Complete()
     QTimer::singleShot(CloseDelayMs, this, [this] { close(); });
 }
 
-QString TOpeningDialog::StatusText() const
-{
-    return status->text();
-}
+QString TOpeningDialog::StatusText() const { return status->text(); }

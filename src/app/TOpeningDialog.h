@@ -22,6 +22,6 @@ public:
     const QStringList& Steps() const { return steps; }
 
 private:
-    QLabel* status;  // control 101
+    QLabel* status; // control 101
     QStringList steps;
 };

@@ -45,27 +45,15 @@ public:
 private:
     UserInterface& ui;
 };
-}
+} // namespace
 
-TVardelApplication* TVardelApplication::Instance()
-{
-    return theApplication;
-}
+TVardelApplication* TVardelApplication::Instance() { return theApplication; }
 
-ModuleManager* TVardelApplication::Modules()
-{
-    return theApplication ? &theApplication->moduleManager : nullptr;
-}
+ModuleManager* TVardelApplication::Modules() { return theApplication ? &theApplication->moduleManager : nullptr; }
 
-Config* TVardelApplication::Settings()
-{
-    return theApplication ? &theApplication->settings : nullptr;
-}
+Config* TVardelApplication::Settings() { return theApplication ? &theApplication->settings : nullptr; }
 
-PluginManager* TVardelApplication::Plugins()
-{
-    return theApplication ? theApplication->pluginManager.get() : nullptr;
-}
+PluginManager* TVardelApplication::Plugins() { return theApplication ? theApplication->pluginManager.get() : nullptr; }
 
 TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui)
     : edit(song), undo(song), store(store), ui(ui)
@@ -166,10 +154,7 @@ bool TVardelApplication::RunOpeningSteps()
     return true;
 }
 
-MessageTarget* TVardelApplication::MainWindowTarget() const
-{
-    return mainWindowTarget.get();
-}
+MessageTarget* TVardelApplication::MainWindowTarget() const { return mainWindowTarget.get(); }
 
 void TVardelApplication::OpenMidiIn(UserInterface& messages)
 {
@@ -177,7 +162,7 @@ void TVardelApplication::OpenMidiIn(UserInterface& messages)
     midiIn.reset();
     MidiInOptions options;
     options.api = settings.MidiApi;
-    options.device = MidiDeviceChoice{settings.inport, settings.inportName};
+    options.device = MidiDeviceChoice {settings.inport, settings.inportName};
     MessageBoxReporter reporter(messages);
     midiIn = MidiPorts::OpenMidiIn(mainWindowTarget.get(), options, settings.inch, &reporter);
     if (midiIn->IsOpen())
@@ -195,7 +180,7 @@ void TVardelApplication::OpenMidiOut(UserInterface& messages)
     MidiOutOptions options;
     options.api = settings.MidiApi;
     for (int port = 0; port < 4; ++port)
-        options.ports.push_back(MidiDeviceChoice{settings.PortDevice(port), settings.PortName(port)});
+        options.ports.push_back(MidiDeviceChoice {settings.PortDevice(port), settings.PortName(port)});
     options.synth.soundFont = settings.SoundFontPath();
     options.synth.audioDriver = settings.AudioDriver;
     MessageBoxReporter reporter(messages);
@@ -258,7 +243,7 @@ void TVardelApplication::ReleaseMidiPorts()
     // An input without a device, never started, and an output without ports:
     // nothing reaches or leaves any device until the ports are reopened.
     MidiInOptions none;
-    none.device = MidiDeviceChoice{-1, {}};
+    none.device = MidiDeviceChoice {-1, {}};
     midiIn = std::make_unique<MidiIn2>(mainWindowTarget.get(), none);
     midiOut = std::make_unique<MIDIOut>();
     NewPlayer();
@@ -267,7 +252,7 @@ void TVardelApplication::ReleaseMidiPorts()
 
 void TVardelApplication::RegisterView(int command, const QString& title, ViewFactory factory)
 {
-    views[command] = View{title, std::move(factory)};
+    views[command] = View {title, std::move(factory)};
 }
 
 QWidget* TVardelApplication::OpenView(int command, int track)
@@ -459,7 +444,7 @@ void TVardelApplication::DoCommand(int id)
             ModuleManager::ModuleList modules = moduleManager.FillModuleList(settings.DefaultModule);
             for (size_t line = 0; line < modules.lines.size(); ++line)
                 devices.modules.emplace_back(moduleManager.Modules()[line]->number,
-                                             QString::fromStdString(TextCodec::Cp932ToUtf8(modules.lines[line])));
+                    QString::fromStdString(TextCodec::Cp932ToUtf8(modules.lines[line])));
             auto* midiPage = new TMIDIOUTDialog(midi, devices);
             QtUserInterface overFrame(mainFrame.get());
             midiPage->SetReopenHandler([this, &midi, &devices, &overFrame] {
@@ -468,26 +453,26 @@ void TVardelApplication::DoCommand(int id)
                         settings.PortDevice(port) = midi.ports[port];
                         int index = midi.ports[port];
                         settings.PortName(port) = index >= 0 && index < devices.outputs.size()
-                                                      ? devices.outputs[index].toStdString()
-                                                      : std::string();
+                            ? devices.outputs[index].toStdString()
+                            : std::string();
                     }
                 }
                 if (settings.inport != midi.inport) {
                     settings.inport = midi.inport;
                     settings.inportName = midi.inport >= 0 && midi.inport < devices.inputs.size()
-                                              ? devices.inputs[midi.inport].toStdString()
-                                              : std::string();
+                        ? devices.inputs[midi.inport].toStdString()
+                        : std::string();
                 }
                 settings.inthru = midi.inthru;
                 settings.inch = midi.inch;
                 settings.DefaultModule = midi.defaultModule;
                 song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
-                UserInterface& messages =
-                    dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overFrame) : ui;
+                UserInterface& messages
+                    = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overFrame) : ui;
                 OpenMidiIn(messages);
                 OpenMidiOut(messages);
             });
-            TMonitorDialog::TData monitor{settings.noanime};
+            TMonitorDialog::TData monitor {settings.noanime};
             auto* monitorPage = new TMonitorDialog(monitor);
             sheet.AddPage(midiPage, QStringLiteral("MIDI OUT"));
             sheet.AddPage(monitorPage, QStringLiteral("Monitor"));
@@ -560,15 +545,9 @@ void TVardelApplication::DoCommand(int id)
     }
 }
 
-bool TVardelApplication::Playing() const
-{
-    return player && player->playing.load(std::memory_order_acquire);
-}
+bool TVardelApplication::Playing() const { return player && player->playing.load(std::memory_order_acquire); }
 
-bool TVardelApplication::IsPlaying() const
-{
-    return Playing();
-}
+bool TVardelApplication::IsPlaying() const { return Playing(); }
 
 void TVardelApplication::PlayPosition(int& measure, int& tick) const
 {
@@ -576,10 +555,7 @@ void TVardelApplication::PlayPosition(int& measure, int& tick) const
     tick = player ? player->position.tick : 0;
 }
 
-int TVardelApplication::Tempo() const
-{
-    return player ? player->tempo : 120;
-}
+int TVardelApplication::Tempo() const { return player ? player->tempo : 120; }
 
 namespace {
 // The index of the last event played on the track: next - 1, or 0 before the first.
@@ -588,7 +564,7 @@ int LastPlayed(const Player& player, int track)
     int next = player.trackStates[static_cast<size_t>(track)].next;
     return next > 0 ? next - 1 : 0;
 }
-}
+} // namespace
 
 void TVardelApplication::OnPlayed(intptr_t track)
 {
@@ -680,7 +656,6 @@ void TVardelApplication::SaveSettings()
     store.Flush();
 }
 
-
 bool TVardelApplication::ReadFrameRect(int32_t rect[4])
 {
     std::optional<MainFrameRect> stored = MainFrameRect::Read(store);
@@ -695,7 +670,6 @@ bool TVardelApplication::ReadFrameRect(int32_t rect[4])
 
 void TVardelApplication::WriteFrameRect(const int32_t rect[4])
 {
-    MainFrameRect{rect[0], rect[1], rect[2], rect[3]}.Write(store);
+    MainFrameRect {rect[0], rect[1], rect[2], rect[3]}.Write(store);
     store.Flush();
 }
-

@@ -161,7 +161,7 @@ public:
     // Members in the order of ownership.
     Config settings;
     ModuleManager moduleManager;
-    std::string filePath;  // path of the song file, UTF-8; empty for a new song
+    std::string filePath; // path of the song file, UTF-8; empty for a new song
     bool modified = false;
     bool untitled = true;
     VDLFile song;
@@ -169,8 +169,8 @@ public:
     int lastStep = 0;
     int lastGate = 0;
     int lastVelocity = 100;
-    int thruTrack = -1;  // the echo-back track, set again whenever the ports change
-    EditState edit;      // the edit selection, the edit cursor and the clipboard
+    int thruTrack = -1; // the echo-back track, set again whenever the ports change
+    EditState edit;     // the edit selection, the edit cursor and the clipboard
     UndoHistory undo;
 
     UserInterface& Ui() const { return ui; }
@@ -206,5 +206,5 @@ private:
     int previewTrack = 0;
     std::map<int, View> views;
     RecordingDialogHooks recordingHooks;
-    QWidget* recordingDialog = nullptr;  // owned by the main window
+    QWidget* recordingDialog = nullptr; // owned by the main window
 };

@@ -6,8 +6,7 @@ std::string FileNamePart(const std::string& path)
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-std::string BuildWindowTitle(bool untitled, const std::string& filePath, const std::string& songTitle,
-                             bool modified)
+std::string BuildWindowTitle(bool untitled, const std::string& filePath, const std::string& songTitle, bool modified)
 {
     std::string title = untitled ? std::string("新規ファイル") : FileNamePart(filePath);
     title += " [" + songTitle + "] - Vardel ";

@@ -18,10 +18,10 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: vardel [SONG]\n"
-                 "       vardel --screenshot OUT.png [--command N] [--dialog COMMAND|opening|entry|menuN] [SONG]\n");
+        "usage: vardel [SONG]\n"
+        "       vardel --screenshot OUT.png [--command N] [--dialog COMMAND|opening|entry|menuN] [SONG]\n");
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -10,4 +10,4 @@ uint64_t NowNs()
 }
 uint64_t NowUs() { return NowNs() / 1000; }
 uint32_t NowMs() { return static_cast<uint32_t>(NowNs() / 1000000); }
-}
+} // namespace Clock

@@ -7,4 +7,4 @@ namespace Clock {
 uint32_t NowMs();
 uint64_t NowUs();
 uint64_t NowNs();
-}
+} // namespace Clock

@@ -6,12 +6,6 @@ bool CriticalSection::Lock(int32_t)
     return true;
 }
 
-void CriticalSection::Unlock()
-{
-    mutex.unlock();
-}
+void CriticalSection::Unlock() { mutex.unlock(); }
 
-bool CriticalSection::TryLock()
-{
-    return mutex.try_lock();
-}
+bool CriticalSection::TryLock() { return mutex.try_lock(); }

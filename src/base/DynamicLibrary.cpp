@@ -2,15 +2,11 @@
 #include <dlfcn.h>
 #include <utility>
 
-DynamicLibrary::~DynamicLibrary()
-{
-    Close();
-}
+DynamicLibrary::~DynamicLibrary() { Close(); }
 
 DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
     : handle(std::exchange(other.handle, nullptr)), error(std::move(other.error))
-{
-}
+{}
 
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept
 {
@@ -43,7 +39,4 @@ void DynamicLibrary::Close()
     }
 }
 
-void* DynamicLibrary::Symbol(const char* name) const
-{
-    return handle ? dlsym(handle, name) : nullptr;
-}
+void* DynamicLibrary::Symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }

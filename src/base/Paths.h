@@ -9,4 +9,4 @@ std::string ExecutableDir();
 std::string Join(const std::string& dir, const std::string& name);
 // The extension of a path in upper case without the dot ("MID"), or "".
 std::string UpperExtension(const std::string& path);
-}
+} // namespace Paths

@@ -13,12 +13,9 @@ bool Before(const timespec& a, const timespec& b)
 {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
-}
+} // namespace
 
-PeriodicTimer::~PeriodicTimer()
-{
-    Stop();
-}
+PeriodicTimer::~PeriodicTimer() { Stop(); }
 
 bool PeriodicTimer::Start(uint32_t periodUs, std::function<void()> fn)
 {

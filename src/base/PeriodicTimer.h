@@ -29,7 +29,7 @@ private:
     std::thread worker; // touched only by the threads that call Start and Stop
     // Set by the timer thread itself, so it can tell it is on its own thread
     // without reading `worker` while Start may still be assigning it.
-    std::atomic<std::thread::id> workerId{};
-    std::atomic<bool> running{false};
+    std::atomic<std::thread::id> workerId {};
+    std::atomic<bool> running {false};
     std::function<void()> callback;
 };

@@ -42,7 +42,7 @@ mode_t CurrentUmask()
     ::umask(mask);
     return mask;
 }
-}
+} // namespace
 
 SafeFileWriter::SafeFileWriter(std::string target) : targetPath(ResolveLinks(target)) {}
 

@@ -7,7 +7,8 @@
 class SyncEvent {
 public:
     explicit SyncEvent(bool manualReset = false, bool initiallySignalled = false)
-        : manualReset(manualReset), signalled(initiallySignalled) {}
+        : manualReset(manualReset), signalled(initiallySignalled)
+    {}
     SyncEvent(const SyncEvent&) = delete;
     SyncEvent& operator=(const SyncEvent&) = delete;
 

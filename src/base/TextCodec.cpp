@@ -57,33 +57,36 @@ Converter& Encoder()
 
 size_t Utf8SequenceLength(unsigned char c)
 {
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0)
+        return 2;
+    if ((c & 0xF0) == 0xE0)
+        return 3;
+    if ((c & 0xF8) == 0xF0)
+        return 4;
     return 1;
 }
 
 bool Plain(std::string_view s)
 {
     for (unsigned char c : s)
-        if (c >= 0x80) return false;
+        if (c >= 0x80)
+            return false;
     return true;
 }
-}
+} // namespace
 
 namespace TextCodec {
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 size_t FitLength(std::string_view bytes, size_t maxBytes)
 {
     size_t i = 0;
     while (i < bytes.size()) {
         size_t width = IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
-        if (i + width > maxBytes) break;
+        if (i + width > maxBytes)
+            break;
         i += width;
     }
     return i;
@@ -91,13 +94,15 @@ size_t FitLength(std::string_view bytes, size_t maxBytes)
 
 std::string Cp932ToUtf8(std::string_view bytes)
 {
-    if (Plain(bytes)) return std::string(bytes);
+    if (Plain(bytes))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t consumed = 0;
-        if (Decoder().Convert(bytes.data() + pos, bytes.size() - pos, out, consumed)) break;
+        if (Decoder().Convert(bytes.data() + pos, bytes.size() - pos, out, consumed))
+            break;
         pos += consumed;
         out += "\xEF\xBF\xBD";
         ++pos;
@@ -107,17 +112,19 @@ std::string Cp932ToUtf8(std::string_view bytes)
 
 std::string Utf8ToCp932(std::string_view utf8)
 {
-    if (Plain(utf8)) return std::string(utf8);
+    if (Plain(utf8))
+        return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
         size_t consumed = 0;
-        if (Encoder().Convert(utf8.data() + pos, utf8.size() - pos, out, consumed)) break;
+        if (Encoder().Convert(utf8.data() + pos, utf8.size() - pos, out, consumed))
+            break;
         pos += consumed;
         out += '?';
         pos += std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[pos])), utf8.size() - pos);
     }
     return out;
 }
-}
+} // namespace TextCodec

@@ -18,4 +18,4 @@ inline std::string_view CutToField(std::string_view bytes, size_t maxBytes)
 {
     return bytes.substr(0, FitLength(bytes, maxBytes));
 }
-}
+} // namespace TextCodec

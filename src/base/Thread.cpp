@@ -16,15 +16,9 @@ Thread::~Thread()
     }
 }
 
-int32_t Thread::Run()
-{
-    return 0;
-}
+int32_t Thread::Run() { return 0; }
 
-void Thread::ExitSelf(int32_t code)
-{
-    throw ExitRequest{code};
-}
+void Thread::ExitSelf(int32_t code) { throw ExitRequest {code}; }
 
 void Thread::Start()
 {
@@ -58,10 +52,7 @@ void Thread::StartRoutine()
     stateChanged.notify_all();
 }
 
-void Thread::Suspend()
-{
-    state.store(Suspended, std::memory_order_release);
-}
+void Thread::Suspend() { state.store(Suspended, std::memory_order_release); }
 
 void Thread::Continue()
 {

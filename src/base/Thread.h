@@ -49,9 +49,9 @@ private:
     void JoinIfFinished();
 
     std::thread handle;
-    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> stopRequested {false};
     uint32_t threadId = 0;
-    std::atomic<State> state{Suspended};
+    std::atomic<State> state {Suspended};
     std::mutex mutex;
     std::condition_variable stateChanged;
     bool finished = false;

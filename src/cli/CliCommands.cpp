@@ -31,7 +31,7 @@ struct Arguments {
     std::string error;
 
     Arguments(const std::vector<std::string>& args, const std::vector<std::string>& flags,
-              const std::vector<std::string>& valued)
+        const std::vector<std::string>& valued)
     {
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -64,13 +64,15 @@ struct Arguments {
     bool Has(const std::string& name) const
     {
         for (const auto& o : options)
-            if (o.first == name) return true;
+            if (o.first == name)
+                return true;
         return false;
     }
     std::optional<std::string> Value(const std::string& name) const
     {
         for (const auto& o : options)
-            if (o.first == name) return o.second;
+            if (o.first == name)
+                return o.second;
         return std::nullopt;
     }
 };
@@ -79,7 +81,8 @@ bool ParseInt(const std::string& text, int& value)
 {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end) return false;
+    if (end == text.c_str() || *end)
+        return false;
     value = static_cast<int>(v);
     return true;
 }
@@ -101,10 +104,12 @@ double SongSeconds(const VDLFile& song, uint32_t endTick)
     const EventList& conductor = song.Events(0);
     for (int32_t i = 0; i < conductor.Count(); ++i) {
         const Event* e = conductor.Get(i);
-        if (!e || e->kind != EVENT_CC || e->number != CC_TEMPO || e->time > endTick) continue;
+        if (!e || e->kind != EVENT_CC || e->number != CC_TEMPO || e->time > endTick)
+            continue;
         seconds += (e->time - last) * 60.0 / (bpm * resolution);
         last = e->time;
-        if (e->value > 0) bpm = e->value;
+        if (e->value > 0)
+            bpm = e->value;
     }
     return seconds + (endTick - last) * 60.0 / (bpm * resolution);
 }
@@ -113,12 +118,15 @@ int New(const std::vector<std::string>& raw)
 {
     Arguments args(raw, {}, {});
     const CliCommand& self = CliCommandNamed("new");
-    if (!args.error.empty()) return CliUsage(self, args.error);
-    if (args.positional.size() != 1) return CliUsage(self, "expects one output file");
+    if (!args.error.empty())
+        return CliUsage(self, args.error);
+    if (args.positional.size() != 1)
+        return CliUsage(self, "expects one output file");
     VDLFile& song = CliSong();
     song.NewSong(static_cast<uint8_t>(CliDefaultModule()));
     int code = VDLFileIO::Save(args.positional[0], song);
-    if (code != VDL_OK) return CliFail(args.positional[0], SongFileMessages::WriteError, "code " + std::to_string(code));
+    if (code != VDL_OK)
+        return CliFail(args.positional[0], SongFileMessages::WriteError, "code " + std::to_string(code));
     return 0;
 }
 
@@ -126,10 +134,13 @@ int Info(const std::vector<std::string>& raw)
 {
     Arguments args(raw, {}, {});
     const CliCommand& self = CliCommandNamed("info");
-    if (!args.error.empty()) return CliUsage(self, args.error);
-    if (args.positional.size() != 1) return CliUsage(self, "expects one song file");
+    if (!args.error.empty())
+        return CliUsage(self, args.error);
+    if (args.positional.size() != 1)
+        return CliUsage(self, "expects one song file");
     VDLFile& song = CliSong();
-    if (!CliOpenSong(args.positional[0], song)) return 1;
+    if (!CliOpenSong(args.positional[0], song))
+        return 1;
     AutoLock lock(song);
     std::ostringstream out;
     out << "title:      " << CliOutput::Utf8(song.header.Title()) << "\n"
@@ -147,25 +158,26 @@ int Info(const std::vector<std::string>& raw)
         songEnd = std::max(songEnd, end);
         int measures = events.Count() ? events.Get(events.Count() - 1)->measure : 0;
         char portChannel[16];
-        if (track.channel < 16) std::snprintf(portChannel, sizeof portChannel, "%c%02d", 'A' + track.port, track.channel + 1);
-        else std::snprintf(portChannel, sizeof portChannel, "-");
+        if (track.channel < 16)
+            std::snprintf(portChannel, sizeof portChannel, "%c%02d", 'A' + track.port, track.channel + 1);
+        else
+            std::snprintf(portChannel, sizeof portChannel, "-");
         char line[160];
-        std::snprintf(line, sizeof line, "%3d %-32s %-7s %-8s %6d %8d\n", t,
-                      CliOutput::Utf8(track.Name()).c_str(), track.mode < 3 ? modes[track.mode] : "?", portChannel,
-                      events.Count(), measures);
+        std::snprintf(line, sizeof line, "%3d %-32s %-7s %-8s %6d %8d\n", t, CliOutput::Utf8(track.Name()).c_str(),
+            track.mode < 3 ? modes[track.mode] : "?", portChannel, events.Count(), measures);
         out << line;
     }
     out << "\nconductor:\n";
     for (const TimeSignature& entry : song.conductor.Entries()) {
         char line[200];
         std::snprintf(line, sizeof line, "  %5d  %d/%d  %-8s %s\n", entry.measure, entry.numerator, entry.denominator,
-                      CliOutput::Utf8(KeyName(entry.key)).c_str(), CliOutput::Utf8(entry.Mark()).c_str());
+            CliOutput::Utf8(KeyName(entry.key)).c_str(), CliOutput::Utf8(entry.Mark()).c_str());
         out << line;
     }
     double seconds = SongSeconds(song, songEnd);
     char length[64];
     std::snprintf(length, sizeof length, "%d:%06.3f", static_cast<int>(seconds / 60),
-                  seconds - 60 * static_cast<int>(seconds / 60));
+        seconds - 60 * static_cast<int>(seconds / 60));
     out << "\nlength:     " << length << " (" << songEnd << " ticks)\n";
     std::cout << out.str();
     return 0;
@@ -186,14 +198,16 @@ void DumpJson(const VDLFile& song, int onlyTrack, std::ostream& out)
     out << "],\"tracks\":[";
     first = true;
     for (int t = 0; t < song.TrackCount(); ++t) {
-        if (onlyTrack >= 0 && t != onlyTrack) continue;
+        if (onlyTrack >= 0 && t != onlyTrack)
+            continue;
         const VDLTrack& track = song.Track(t);
         out << (first ? "" : ",") << "{\"index\":" << t << ",\"name\":" << CliOutput::JsonString(track.Name())
-            << ",\"mode\":" << int(track.mode) << ",\"port\":" << int(track.port) << ",\"channel\":" << int(track.channel)
-            << ",\"keyShift\":" << int(track.keyShift) << ",\"stepShift\":" << int(track.stepShift)
-            << ",\"velocityShift\":" << int(track.velocityShift) << ",\"module\":" << int(track.module)
-            << ",\"drumBankMsb\":" << int(track.drumBankMsb) << ",\"drumBankLsb\":" << int(track.drumBankLsb)
-            << ",\"drumProgram\":" << int(track.drumProgram) << ",\"events\":[";
+            << ",\"mode\":" << int(track.mode) << ",\"port\":" << int(track.port)
+            << ",\"channel\":" << int(track.channel) << ",\"keyShift\":" << int(track.keyShift)
+            << ",\"stepShift\":" << int(track.stepShift) << ",\"velocityShift\":" << int(track.velocityShift)
+            << ",\"module\":" << int(track.module) << ",\"drumBankMsb\":" << int(track.drumBankMsb)
+            << ",\"drumBankLsb\":" << int(track.drumBankLsb) << ",\"drumProgram\":" << int(track.drumProgram)
+            << ",\"events\":[";
         first = false;
         const EventList& events = track.events;
         for (int32_t i = 0; i < events.Count(); ++i) {
@@ -214,7 +228,8 @@ void DumpText(const VDLFile& song, int onlyTrack, std::ostream& out)
 {
     auto modules = LoadModules();
     for (int t = 0; t < song.TrackCount(); ++t) {
-        if (onlyTrack >= 0 && t != onlyTrack) continue;
+        if (onlyTrack >= 0 && t != onlyTrack)
+            continue;
         const VDLTrack& track = song.Track(t);
         out << "# track " << t << " " << CliOutput::Utf8(track.Name()) << "\n";
         out << " Meas Tick Step Event          Gate  Vel/Value\n";
@@ -238,21 +253,27 @@ int Dump(const std::vector<std::string>& raw)
 {
     Arguments args(raw, {"json"}, {"track"});
     const CliCommand& self = CliCommandNamed("dump");
-    if (!args.error.empty()) return CliUsage(self, args.error);
-    if (args.positional.size() != 1) return CliUsage(self, "expects one song file");
+    if (!args.error.empty())
+        return CliUsage(self, args.error);
+    if (args.positional.size() != 1)
+        return CliUsage(self, "expects one song file");
     int onlyTrack = -1;
     if (auto t = args.Value("track")) {
-        if (!ParseInt(*t, onlyTrack) || onlyTrack < 0 || onlyTrack > 63) return CliUsage(self, "--track takes 0-63");
+        if (!ParseInt(*t, onlyTrack) || onlyTrack < 0 || onlyTrack > 63)
+            return CliUsage(self, "--track takes 0-63");
     }
     VDLFile& song = CliSong();
-    if (!CliOpenSong(args.positional[0], song)) return 1;
+    if (!CliOpenSong(args.positional[0], song))
+        return 1;
     if (onlyTrack >= song.TrackCount())
         return CliFail(args.positional[0], "no track " + std::to_string(onlyTrack),
-                       "the song has " + std::to_string(song.TrackCount()) + " tracks");
+            "the song has " + std::to_string(song.TrackCount()) + " tracks");
     AutoLock lock(song);
     std::ostringstream out;
-    if (args.Has("json")) DumpJson(song, onlyTrack, out);
-    else DumpText(song, onlyTrack, out);
+    if (args.Has("json"))
+        DumpJson(song, onlyTrack, out);
+    else
+        DumpText(song, onlyTrack, out);
     std::cout << out.str();
     return 0;
 }
@@ -261,22 +282,27 @@ int Convert(const std::vector<std::string>& raw)
 {
     Arguments args(raw, {"progress"}, {});
     const CliCommand& self = CliCommandNamed("convert");
-    if (!args.error.empty()) return CliUsage(self, args.error);
-    if (args.positional.size() != 2) return CliUsage(self, "expects an input and an output file");
+    if (!args.error.empty())
+        return CliUsage(self, args.error);
+    if (args.positional.size() != 2)
+        return CliUsage(self, "expects an input and an output file");
     const std::string& in = args.positional[0];
     const std::string& out = args.positional[1];
     std::string ext = Paths::UpperExtension(out);
     if (ext != "VDL" && ext != "MID" && ext != "SMF" && ext != "RMI" && ext != "MFF" && ext != "ESR")
         return CliUsage(self, "the output must end in .vdl, .mid, .smf, .rmi, .mff or .esr");
     VDLFile& song = CliSong();
-    if (!CliOpenSong(in, song, args.Has("progress"))) return 1;
+    if (!CliOpenSong(in, song, args.Has("progress")))
+        return 1;
     if (ext == "VDL") {
         int code = VDLFileIO::Save(out, song);
-        if (code != VDL_OK) return CliFail(out, SongFileMessages::WriteError, "code " + std::to_string(code));
+        if (code != VDL_OK)
+            return CliFail(out, SongFileMessages::WriteError, "code " + std::to_string(code));
         return 0;
     }
     if (ext == "ESR") {
-        if (!WrdExport::Export(out, song)) return CliFail(out, SongFileMessages::Failed, "cannot write the WRD script");
+        if (!WrdExport::Export(out, song))
+            return CliFail(out, SongFileMessages::Failed, "cannot write the WRD script");
         return 0;
     }
     return CliExportSMF(song, out);
@@ -286,27 +312,32 @@ int Ports(const std::vector<std::string>& raw)
 {
     Arguments args(raw, {}, {});
     const CliCommand& self = CliCommandNamed("ports");
-    if (!args.error.empty()) return CliUsage(self, args.error);
-    if (!args.positional.empty()) return CliUsage(self, "takes no arguments");
+    if (!args.error.empty())
+        return CliUsage(self, args.error);
+    if (!args.positional.empty())
+        return CliUsage(self, "takes no arguments");
     QtSettingsStore store;
     Config config;
     config.LoadSettings(store, Config::DefaultIniPath());
     RtMidi::Api api = MidiDevices::ChooseApi(config.MidiApi);
     std::cout << "MIDI system: " << MidiDevices::ApiName(api) << "\n\noutput devices:\n";
     std::cout << "  " << MidiDevices::NoDeviceId << "  (none)\n";
-    std::cout << "  " << MidiDevices::MidiMapperId << "  " << MidiDevices::MidiMapperName << " (built-in synthesizer)\n";
+    std::cout << "  " << MidiDevices::MidiMapperId << "  " << MidiDevices::MidiMapperName
+              << " (built-in synthesizer)\n";
     auto outputs = MidiDevices::OutputNames(api);
-    for (size_t i = 0; i < outputs.size(); ++i) std::cout << "  " << i << "  " << outputs[i] << "\n";
+    for (size_t i = 0; i < outputs.size(); ++i)
+        std::cout << "  " << i << "  " << outputs[i] << "\n";
     std::cout << "\ninput devices:\n  -1  (none)\n";
     auto inputs = MidiDevices::InputNames(api);
-    for (size_t i = 0; i < inputs.size(); ++i) std::cout << "  " << i << "  " << inputs[i] << "\n";
+    for (size_t i = 0; i < inputs.size(); ++i)
+        std::cout << "  " << i << "  " << inputs[i] << "\n";
     std::cout << "\nports of the settings:\n";
     for (int p = 0; p < 4; ++p)
         std::cout << "  " << char('A' + p) << " = " << config.PortDevice(p)
                   << (config.PortName(p).empty() ? "" : " (" + config.PortName(p) + ")") << "\n";
     return 0;
 }
-}
+} // namespace
 
 const std::vector<CliCommand>& CliCommands()
 {
@@ -314,17 +345,19 @@ const std::vector<CliCommand>& CliCommands()
         {"new", "new OUT.vdl", "Writes a new song with the default tracks.", New},
         {"info", "info FILE", "Shows the song's header, tracks, conductor and length.", Info},
         {"dump", "dump FILE [--track N] [--json]",
-         "Lists every event: one line per event in the event list's columns, or JSON with --json.", Dump},
+            "Lists every event: one line per event in the event list's columns, or JSON with --json.", Dump},
         {"convert", "convert IN OUT [--progress]",
-         "Converts a song. IN: .vdl, a Recomposer file (.rcp .r36 .g18 .g36) or a Standard MIDI File.\n"
-         "OUT by its extension: .vdl, .mid/.smf/.rmi/.mff (Standard MIDI File) or .esr (WRD script).",
-         Convert},
+            "Converts a song. IN: .vdl, a Recomposer file (.rcp .r36 .g18 .g36) or a Standard MIDI File.\n"
+            "OUT by its extension: .vdl, .mid/.smf/.rmi/.mff (Standard MIDI File) or .esr (WRD script).",
+            Convert},
         {"ports", "ports", "Lists the MIDI output and input devices with their numbers.", Ports},
-        {"play", "play FILE [--port A=DEVICE]... [--from M:T] [--to M:T] [--loop M:T-M:T] [--tempo PERCENT] [--mute N,...] [--solo N]",
-         "Plays the song in real time on the settings' ports (or those given, by number or name). Ctrl+C stops.",
-         CliPlay},
+        {"play",
+            "play FILE [--port A=DEVICE]... [--from M:T] [--to M:T] [--loop M:T-M:T] [--tempo PERCENT] [--mute N,...] "
+            "[--solo N]",
+            "Plays the song in real time on the settings' ports (or those given, by number or name). Ctrl+C stops.",
+            CliPlay},
         {"render", "render FILE OUT.wav [--soundfont SF2]",
-         "Renders the song through the built-in synthesizer into a WAV file, faster than real time.", CliRender},
+            "Renders the song through the built-in synthesizer into a WAV file, faster than real time.", CliRender},
     };
     return commands;
 }
@@ -332,7 +365,8 @@ const std::vector<CliCommand>& CliCommands()
 const CliCommand& CliCommandNamed(const char* name)
 {
     for (const auto& c : CliCommands())
-        if (std::strcmp(c.name, name) == 0) return c;
+        if (std::strcmp(c.name, name) == 0)
+            return c;
     return CliCommands().front();
 }
 

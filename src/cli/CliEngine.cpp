@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 namespace {
-std::atomic<bool> interrupted{false};
+std::atomic<bool> interrupted {false};
 extern "C" void OnInterrupt(int) { interrupted.store(true); }
 
 std::unique_ptr<ModuleManager> LoadModules()
@@ -47,7 +47,8 @@ bool ParseInt(const std::string& text, int& value)
 {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end) return false;
+    if (end == text.c_str() || *end)
+        return false;
     value = static_cast<int>(v);
     return true;
 }
@@ -55,7 +56,8 @@ bool ParseInt(const std::string& text, int& value)
 // "M:T" (tick optional) as the conductor reads positions.
 bool ParsePositionArg(const std::string& text, Position& position)
 {
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
     position = TimeSignatureList::ParsePosition(text);
     return true;
 }
@@ -74,7 +76,8 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
         if (a.rfind("--", 0) != 0) {
-            if (!file.empty()) return "expects one song file";
+            if (!file.empty())
+                return "expects one song file";
             file = a;
             continue;
         }
@@ -84,7 +87,8 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         } else {
-            if (i + 1 >= args.size()) return a + " needs a value";
+            if (i + 1 >= args.size())
+                return a + " needs a value";
             value = args[++i];
         }
         if (name == "port") {
@@ -93,15 +97,17 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
                 return "--port takes A=DEVICE (ports A-D)";
             o.ports.emplace_back(std::toupper(value[0]) - 'A', value.substr(2));
         } else if (name == "from") {
-            if (!ParsePositionArg(value, o.from)) return "--from takes M:T";
+            if (!ParsePositionArg(value, o.from))
+                return "--from takes M:T";
             o.hasFrom = true;
         } else if (name == "to") {
-            if (!ParsePositionArg(value, o.to)) return "--to takes M:T";
+            if (!ParsePositionArg(value, o.to))
+                return "--to takes M:T";
             o.hasTo = true;
         } else if (name == "loop") {
             size_t dash = value.find('-');
-            if (dash == std::string::npos || !ParsePositionArg(value.substr(0, dash), o.loopStart) ||
-                !ParsePositionArg(value.substr(dash + 1), o.loopEnd) || !(o.loopStart < o.loopEnd))
+            if (dash == std::string::npos || !ParsePositionArg(value.substr(0, dash), o.loopStart)
+                || !ParsePositionArg(value.substr(dash + 1), o.loopEnd) || !(o.loopStart < o.loopEnd))
                 return "--loop takes M:T-M:T with the start before the end";
             o.hasLoop = true;
         } else if (name == "tempo") {
@@ -115,16 +121,19 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
                 if (!ParseInt(value.substr(start, comma - start), track) || track < 1 || track > 63)
                     return "--mute takes track numbers 1-63";
                 o.mute.push_back(track);
-                if (comma == std::string::npos) break;
+                if (comma == std::string::npos)
+                    break;
                 start = comma + 1;
             }
         } else if (name == "solo") {
-            if (!ParseInt(value, o.solo) || o.solo < 1 || o.solo > 63) return "--solo takes a track number 1-63";
+            if (!ParseInt(value, o.solo) || o.solo < 1 || o.solo > 63)
+                return "--solo takes a track number 1-63";
         } else {
             return "unknown option " + a;
         }
     }
-    if (file.empty()) return "expects one song file";
+    if (file.empty())
+        return "expects one song file";
     return "";
 }
 
@@ -134,10 +143,10 @@ void StatusLine(const Player& player, uint32_t songEnd)
     int filled = songEnd ? static_cast<int>(std::min<int64_t>(width, int64_t(player.now) * width / songEnd)) : 0;
     std::string bar(static_cast<size_t>(filled), '#');
     bar.resize(width, '.');
-    std::fprintf(stderr, "\r%4d:%04d  %3d bpm  [%s] ", player.position.measure, player.position.tick, player.tempo,
-                 bar.c_str());
+    std::fprintf(
+        stderr, "\r%4d:%04d  %3d bpm  [%s] ", player.position.measure, player.position.tick, player.tempo, bar.c_str());
 }
-}
+} // namespace
 
 int CliExportSMF(VDLFile& song, const std::string& path)
 {
@@ -153,7 +162,8 @@ int CliPlay(const std::vector<std::string>& args)
     std::string file;
     PlayOptions o;
     std::string problem = ParsePlayOptions(args, file, o);
-    if (!problem.empty()) return CliUsage(self, problem);
+    if (!problem.empty())
+        return CliUsage(self, problem);
 
     Config config = LoadConfig();
     MidiOutOptions outOptions;
@@ -161,10 +171,12 @@ int CliPlay(const std::vector<std::string>& args)
     outOptions.synth.soundFont = config.SoundFontPath();
     outOptions.synth.audioDriver = config.AudioDriver;
     outOptions.clientName = "vardel-cli";
-    for (int p = 0; p < 4; ++p) outOptions.ports.push_back({config.PortDevice(p), config.PortName(p)});
+    for (int p = 0; p < 4; ++p)
+        outOptions.ports.push_back({config.PortDevice(p), config.PortName(p)});
     for (const auto& [port, device] : o.ports) {
         int number = 0;
-        if (ParseInt(device, number)) outOptions.ports[static_cast<size_t>(port)] = {number, ""};
+        if (ParseInt(device, number))
+            outOptions.ports[static_cast<size_t>(port)] = {number, ""};
         else {
             auto names = MidiDevices::OutputNames(MidiDevices::ChooseApi(config.MidiApi));
             int found = MidiDevices::Resolve({-2, device}, names);
@@ -175,22 +187,27 @@ int CliPlay(const std::vector<std::string>& args)
     }
 
     VDLFile& song = CliSong();
-    if (!CliOpenSong(file, song)) return 1;
+    if (!CliOpenSong(file, song))
+        return 1;
     MIDIOut out(outOptions);
-    for (const auto& line : out.FailureDetails()) CliFail(file, "MIDI port not opened", line);
+    for (const auto& line : out.FailureDetails())
+        CliFail(file, "MIDI port not opened", line);
     auto modules = LoadModules();
     MessageQueue messages;
-    Player player(PlayerApplication{&messages, modules.get(), &config}, &out);
+    Player player(PlayerApplication {&messages, modules.get(), &config}, &out);
     player.SetSong(&song);
     player.tempoScale = static_cast<uint32_t>(o.tempoPercent * 256 / 100);
-    for (int t : o.mute) player.SetMute(t, true);
-    if (o.solo > 0) player.Solo(o.solo);
+    for (int t : o.mute)
+        player.SetMute(t, true);
+    if (o.solo > 0)
+        player.Solo(o.solo);
     player.endNotify = &messages;
 
     uint32_t songEnd = 0;
     for (int t = 0; t < song.TrackCount(); ++t) {
         const EventList& events = song.Events(t);
-        if (events.Count()) songEnd = std::max(songEnd, events.Get(events.Count() - 1)->time);
+        if (events.Count())
+            songEnd = std::max(songEnd, events.Get(events.Count() - 1)->time);
     }
 
     std::signal(SIGINT, OnInterrupt);
@@ -199,23 +216,30 @@ int CliPlay(const std::vector<std::string>& args)
         player.SetLoopRange(o.loopStart, o.loopEnd);
         player.PlayLoop();
     } else {
-        if (o.hasFrom) player.PlayAtHS(o.from.measure, o.from.tick);
-        if (o.hasTo) player.PlayTo(o.to.measure, o.to.tick);
-        else if (!o.hasFrom) player.Resume();
+        if (o.hasFrom)
+            player.PlayAtHS(o.from.measure, o.from.tick);
+        if (o.hasTo)
+            player.PlayTo(o.to.measure, o.to.tick);
+        else if (!o.hasFrom)
+            player.Resume();
     }
     const bool terminal = ::isatty(STDERR_FILENO);
     while (!interrupted.load()) {
         // The engine posts UM_PLAYED (0, 0) to endNotify when it stops by itself.
         bool ended = false;
         while (auto m = messages.Take(0))
-            if (m->message == UM_PLAYED && m->wParam == 0 && m->lParam == 0 && !player.playing) ended = true;
-        if (ended || (!player.playing && !player.timerRunning)) break;
-        if (terminal) StatusLine(player, songEnd);
+            if (m->message == UM_PLAYED && m->wParam == 0 && m->lParam == 0 && !player.playing)
+                ended = true;
+        if (ended || (!player.playing && !player.timerRunning))
+            break;
+        if (terminal)
+            StatusLine(player, songEnd);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     player.Pause();
     player.SilenceAll();
-    if (terminal) std::fprintf(stderr, "\n");
+    if (terminal)
+        std::fprintf(stderr, "\n");
     return 0;
 }
 
@@ -225,24 +249,32 @@ int CliRender(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     std::string soundFont;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--soundfont" && i + 1 < args.size()) soundFont = args[++i];
-        else if (args[i].rfind("--soundfont=", 0) == 0) soundFont = args[i].substr(12);
-        else if (args[i].rfind("--", 0) == 0) return CliUsage(self, "unknown option " + args[i]);
-        else positional.push_back(args[i]);
+        if (args[i] == "--soundfont" && i + 1 < args.size())
+            soundFont = args[++i];
+        else if (args[i].rfind("--soundfont=", 0) == 0)
+            soundFont = args[i].substr(12);
+        else if (args[i].rfind("--", 0) == 0)
+            return CliUsage(self, "unknown option " + args[i]);
+        else
+            positional.push_back(args[i]);
     }
-    if (positional.size() != 2) return CliUsage(self, "expects a song file and an output .wav file");
+    if (positional.size() != 2)
+        return CliUsage(self, "expects a song file and an output .wav file");
     const std::string& in = positional[0];
     const std::string& out = positional[1];
-    if (soundFont.empty()) soundFont = LoadConfig().SoundFontPath();
+    if (soundFont.empty())
+        soundFont = LoadConfig().SoundFontPath();
 
     VDLFile& song = CliSong();
-    if (!CliOpenSong(in, song)) return 1;
+    if (!CliOpenSong(in, song))
+        return 1;
     auto modules = LoadModules();
     // The engine renders the song (virtual controls and templates expanded) to
     // MIDI; FluidSynth's sequencer plays that into a WAV file as fast as it can.
     std::vector<uint8_t> smf = ExportSMF(song, modules.get());
 
-    if (!FluidSynthLibrary::Load()) return CliFail(out, SongFileMessages::Failed, FluidSynthLibrary::Error());
+    if (!FluidSynthLibrary::Load())
+        return CliFail(out, SongFileMessages::Failed, FluidSynthLibrary::Error());
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_settings_t* settings = new_fluid_settings();
@@ -265,7 +297,8 @@ int CliRender(const std::vector<std::string>& args)
             int total = fluid_player_get_total_ticks(player);
             int blocks = 0;
             while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
-                if (fluid_file_renderer_process_block(renderer) != FLUID_OK) break;
+                if (fluid_file_renderer_process_block(renderer) != FLUID_OK)
+                    break;
                 if (terminal && ++blocks % 2000 == 0 && total > 0)
                     std::fprintf(stderr, "\rrendering %3d%%", fluid_player_get_current_tick(player) * 100 / total);
             }
@@ -276,9 +309,11 @@ int CliRender(const std::vector<std::string>& args)
             fluid_settings_getint(settings, "audio.period-size", &period);
             for (int i = 0; i < static_cast<int>(2 * sampleRate / period); ++i)
                 fluid_file_renderer_process_block(renderer);
-            if (terminal) std::fprintf(stderr, "\rrendering 100%%\n");
+            if (terminal)
+                std::fprintf(stderr, "\rrendering 100%%\n");
         }
-        if (renderer) delete_fluid_file_renderer(renderer);
+        if (renderer)
+            delete_fluid_file_renderer(renderer);
         delete_fluid_player(player);
     }
     delete_fluid_synth(synth);

@@ -3,10 +3,7 @@
 #include <cstdio>
 
 namespace CliOutput {
-std::string Utf8(std::string_view cp932)
-{
-    return TextCodec::Cp932ToUtf8(cp932);
-}
+std::string Utf8(std::string_view cp932) { return TextCodec::Cp932ToUtf8(cp932); }
 
 std::string JsonString(std::string_view cp932)
 {
@@ -14,11 +11,21 @@ std::string JsonString(std::string_view cp932)
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buffer[8];
@@ -43,4 +50,4 @@ std::string Hex(const unsigned char* bytes, size_t length)
     }
     return out;
 }
-}
+} // namespace CliOutput

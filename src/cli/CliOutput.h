@@ -8,4 +8,4 @@ std::string Utf8(std::string_view cp932);
 // A JSON string literal (quotes included) of a CP932 text.
 std::string JsonString(std::string_view cp932);
 std::string Hex(const unsigned char* bytes, size_t length);
-}
+} // namespace CliOutput

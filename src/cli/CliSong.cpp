@@ -29,10 +29,11 @@ bool CliOpenSong(const std::string& path, VDLFile& song, bool progress)
         options.progress = [](int percent) { std::fprintf(stderr, "\rSMFインポート %3d%%", percent); };
     }
     SongFileReader::Result result = SongFileReader::Read(path, song, options);
-    if (options.progress) std::fprintf(stderr, "\r%*s\r", 24, "");
+    if (options.progress)
+        std::fprintf(stderr, "\r%*s\r", 24, "");
     if (!result.ok) {
         CliFail(path, result.converterMissing ? SongFileMessages::ConverterMissing : SongFileMessages::ReadError,
-                result.detail);
+            result.detail);
         return false;
     }
     return true;

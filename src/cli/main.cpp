@@ -7,10 +7,11 @@ namespace {
 void ToolHelp(std::ostream& out)
 {
     out << "usage: vardel-cli COMMAND [ARGS]\n\ncommands:\n";
-    for (const auto& c : CliCommands()) out << "  " << c.synopsis << "\n";
+    for (const auto& c : CliCommands())
+        out << "  " << c.synopsis << "\n";
     out << "\n'vardel-cli COMMAND --help' describes one command.\n";
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,7 +24,8 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const auto& command : CliCommands()) {
-        if (std::strcmp(command.name, argv[1]) != 0) continue;
+        if (std::strcmp(command.name, argv[1]) != 0)
+            continue;
         std::vector<std::string> args(argv + 2, argv + argc);
         for (const auto& a : args)
             if (a == "--help" || a == "-h") {

@@ -8,12 +8,16 @@
 namespace {
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
     }
     return true;
 }
@@ -28,7 +32,7 @@ bool IsRegularFile(const std::string& path)
 
 const char* const kPortValues[4] = {"PORTA", "PORTB", "PORTC", "PORTD"};
 const char* const kPortNameValues[4] = {"PORTAName", "PORTBName", "PORTCName", "PORTDName"};
-}
+} // namespace
 
 Config::Config()
 {
@@ -41,10 +45,12 @@ Config::Config()
 void Config::LoadSettings(const SettingsStore& store, const std::string& iniPath, FileSource* files)
 {
     auto number = [&](const char* name, int32_t& member) {
-        if (auto v = store.ReadNumber(name)) member = *v;
+        if (auto v = store.ReadNumber(name))
+            member = *v;
     };
     auto text = [&](const std::string& name, std::string& member) {
-        if (auto v = store.ReadString(name)) member = *v;
+        if (auto v = store.ReadString(name))
+            member = *v;
     };
     for (int i = 0; i < 4; ++i) {
         number(kPortValues[i], PortDevice(i));
@@ -53,13 +59,15 @@ void Config::LoadSettings(const SettingsStore& store, const std::string& iniPath
     number("inport", inport);
     text("inportName", inportName);
     number("inch", inch);
-    if (auto v = store.ReadNumber("inthru")) inthru = *v != 0;
+    if (auto v = store.ReadNumber("inthru"))
+        inthru = *v != 0;
     number("inmask", inmask);
     number("noanime", noanime);
     number("DefaultModule", DefaultModule);
     number("metro1", metro1);
     number("metro2", metro2);
-    for (int i = 0; i < kHistorySize; ++i) text(HistoryName(i), History[static_cast<size_t>(i)]);
+    for (int i = 0; i < kHistorySize; ++i)
+        text(HistoryName(i), History[static_cast<size_t>(i)]);
     text("MidiApi", MidiApi);
     text("SoundFont", SoundFont);
     text("AudioDriver", AudioDriver);
@@ -103,7 +111,8 @@ void Config::SaveSettings(SettingsStore& store) const
     store.WriteNumber("DefaultModule", DefaultModule);
     store.WriteNumber("metro1", metro1);
     store.WriteNumber("metro2", metro2);
-    for (int i = 0; i < kHistorySize; ++i) store.WriteString(HistoryName(i), History[static_cast<size_t>(i)]);
+    for (int i = 0; i < kHistorySize; ++i)
+        store.WriteString(HistoryName(i), History[static_cast<size_t>(i)]);
     store.WriteString("MidiApi", MidiApi);
     store.WriteString("SoundFont", SoundFont);
     store.WriteString("AudioDriver", AudioDriver);
@@ -119,7 +128,8 @@ void Config::AddToHistory(const std::string& path)
             break;
         }
     }
-    for (int i = found; i > 0; --i) History[static_cast<size_t>(i)] = std::move(History[static_cast<size_t>(i - 1)]);
+    for (int i = found; i > 0; --i)
+        History[static_cast<size_t>(i)] = std::move(History[static_cast<size_t>(i - 1)]);
     History[0] = path;
 }
 
@@ -128,7 +138,8 @@ std::vector<Config::HistoryMenuItem> Config::HistoryMenu() const
     std::vector<HistoryMenuItem> items;
     for (int j = 0; j < kHistorySize; ++j) {
         const std::string& path = History[static_cast<size_t>(j)];
-        if (path.empty()) continue;
+        if (path.empty())
+            continue;
         items.push_back({kHistoryCommand + j, "&" + std::to_string(j) + "." + path});
     }
     return items;
@@ -137,46 +148,43 @@ std::vector<Config::HistoryMenuItem> Config::HistoryMenu() const
 int32_t& Config::PortDevice(int port)
 {
     switch (port) {
-    case 1: return PORTB;
-    case 2: return PORTC;
-    case 3: return PORTD;
-    default: return PORTA;
+    case 1:
+        return PORTB;
+    case 2:
+        return PORTC;
+    case 3:
+        return PORTD;
+    default:
+        return PORTA;
     }
 }
 
-int32_t Config::PortDevice(int port) const
-{
-    return const_cast<Config*>(this)->PortDevice(port);
-}
+int32_t Config::PortDevice(int port) const { return const_cast<Config*>(this)->PortDevice(port); }
 
 std::string& Config::PortName(int port)
 {
     switch (port) {
-    case 1: return PORTBName;
-    case 2: return PORTCName;
-    case 3: return PORTDName;
-    default: return PORTAName;
+    case 1:
+        return PORTBName;
+    case 2:
+        return PORTCName;
+    case 3:
+        return PORTDName;
+    default:
+        return PORTAName;
     }
 }
 
-const std::string& Config::PortName(int port) const
-{
-    return const_cast<Config*>(this)->PortName(port);
-}
+const std::string& Config::PortName(int port) const { return const_cast<Config*>(this)->PortName(port); }
 
-std::string Config::SoundFontPath() const
-{
-    return SoundFont.empty() ? DefaultSoundFont() : SoundFont;
-}
+std::string Config::SoundFontPath() const { return SoundFont.empty() ? DefaultSoundFont() : SoundFont; }
 
 std::string Config::DefaultSoundFont()
 {
     const std::string preferred = "/usr/share/sounds/sf2/default-GM.sf2";
-    if (IsRegularFile(preferred)) return preferred;
+    if (IsRegularFile(preferred))
+        return preferred;
     return "/usr/share/sounds/sf2/TimGM6mb.sf2";
 }
 
-std::string Config::DefaultIniPath()
-{
-    return Paths::Join(Paths::ExecutableDir(), "vardel.ini");
-}
+std::string Config::DefaultIniPath() { return Paths::Join(Paths::ExecutableDir(), "vardel.ini"); }

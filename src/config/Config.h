@@ -29,12 +29,12 @@ public:
     int32_t noanime = 0;
     std::array<std::string, kHistorySize> History; // most recent first; "" = empty slot
     int32_t DefaultModule = 35;
-    int32_t inport = 0;   // -1 none, n >= 0 input device n
+    int32_t inport = 0; // -1 none, n >= 0 input device n
     int32_t inmask = 0x17F;
-    int32_t inch = 0;     // 0-15, shown 1-16
+    int32_t inch = 0; // 0-15, shown 1-16
     bool inthru = true;
-    int32_t metro1 = 22;  // metronome note of the first beat
-    int32_t metro2 = 21;  // metronome note of the other beats
+    int32_t metro1 = 22; // metronome note of the first beat
+    int32_t metro2 = 21; // metronome note of the other beats
     std::array<UserGauge, 2> UserGauges;
 
     // Device names stored beside the numbers: device numbers move when devices are

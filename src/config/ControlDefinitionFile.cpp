@@ -12,9 +12,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 uint32_t ParseInteger(const char* text)
 {
     const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
+    while (*p == ' ' || *p == '\t')
+        ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
     unsigned base = 10;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         base = 16;
@@ -25,34 +27,39 @@ uint32_t ParseInteger(const char* text)
     uint32_t value = 0;
     for (;; ++p) {
         unsigned d;
-        if (IsDigit(*p)) d = static_cast<unsigned>(*p - '0');
-        else if (*p >= 'a' && *p <= 'f') d = static_cast<unsigned>(*p - 'a' + 10);
-        else if (*p >= 'A' && *p <= 'F') d = static_cast<unsigned>(*p - 'A' + 10);
-        else break;
-        if (d >= base) break;
+        if (IsDigit(*p))
+            d = static_cast<unsigned>(*p - '0');
+        else if (*p >= 'a' && *p <= 'f')
+            d = static_cast<unsigned>(*p - 'a' + 10);
+        else if (*p >= 'A' && *p <= 'F')
+            d = static_cast<unsigned>(*p - 'A' + 10);
+        else
+            break;
+        if (d >= base)
+            break;
         value = value * base + d;
     }
     return negative ? 0u - value : value;
 }
 
 // 0xRRGGBB as written to 0x00BBGGRR as stored.
-uint32_t SwapRedBlue(uint32_t rgb)
-{
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
+uint32_t SwapRedBlue(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
 
 bool AllDigits(const char* text)
 {
-    if (!*text) return false;
+    if (!*text)
+        return false;
     for (const char* p = text; *p; ++p)
-        if (!IsDigit(*p)) return false;
+        if (!IsDigit(*p))
+            return false;
     return true;
 }
 
 void ApplyControl(VirtualControl& control, int number, const TINI& file, const char* section,
-                  const std::string& fileName, std::vector<std::string>& problems)
+    const std::string& fileName, std::vector<std::string>& problems)
 {
-    auto text = [&](const char* key, const char* fallback) { return std::string(file.GetString(section, key, fallback)); };
+    auto text
+        = [&](const char* key, const char* fallback) { return std::string(file.GetString(section, key, fallback)); };
     auto decimal = [&](const char* key, int32_t fallback) { return file.GetInt(section, key, fallback); };
 
     control.name = text("name", "");
@@ -61,8 +68,11 @@ void ApplyControl(VirtualControl& control, int number, const TINI& file, const c
     control.value_max = decimal("value_max", 127);
     control.value_offset = decimal("value_offset", 0);
     if (const char* value = file.GetString(section, "value", nullptr)) {
-        if (strncasecmp(value, "none", 4) == 0) control.value = -1;
-        else control.value = static_cast<int32_t>(static_cast<int64_t>(TINI::ParseDecimal(value)) + control.value_offset);
+        if (strncasecmp(value, "none", 4) == 0)
+            control.value = -1;
+        else
+            control.value
+                = static_cast<int32_t>(static_cast<int64_t>(TINI::ParseDecimal(value)) + control.value_offset);
     } else {
         control.value = control.value_offset;
     }
@@ -84,25 +94,29 @@ void ApplyControl(VirtualControl& control, int number, const TINI& file, const c
     }
     control.value_table = text("value_table", "");
 }
-}
+} // namespace
 
-void ApplyControlDefinitions(ModuleInformation& module, const TINI& file, const std::string& fileName,
-                             std::vector<std::string>& problems)
+void ApplyControlDefinitions(
+    ModuleInformation& module, const TINI& file, const std::string& fileName, std::vector<std::string>& problems)
 {
     file.ForEachSection([&](const char* name, const TINIValues& values) {
         if (IsDigit(name[0])) {
             int32_t number = TINI::ParseDecimal(name);
-            if (number < 0 || number > 255) return;
-            if (!file.FindKey(values, "name")) return;
+            if (number < 0 || number > 255)
+                return;
+            if (!file.FindKey(values, "name"))
+                return;
             ApplyControl(module.controls[static_cast<size_t>(number)], number, file, name, fileName, problems);
             return;
         }
         VirtualTable table;
         table.name = name;
         file.ForEachEntry(values, [&](const char* key, const char* value) {
-            if (!AllDigits(key)) return;
+            if (!AllDigits(key))
+                return;
             int32_t raw = TINI::ParseDecimal(key);
-            if (raw >= 0 && raw <= 127) table.names[static_cast<size_t>(raw)] = value;
+            if (raw >= 0 && raw <= 127)
+                table.names[static_cast<size_t>(raw)] = value;
         });
         module.valueTables.push_back(std::move(table));
     });

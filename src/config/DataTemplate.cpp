@@ -11,25 +11,30 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 int DigitValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= '0' && c <= '9')
+        return c - '0';
     c = Upper(c);
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
     return 99;
 }
 
 // The text starting at `pos` begins with `word` ignoring letter case.
 bool StartsWithWord(std::string_view text, size_t pos, std::string_view word)
 {
-    if (text.size() - pos < word.size()) return false;
+    if (text.size() - pos < word.size())
+        return false;
     for (size_t i = 0; i < word.size(); ++i)
-        if (Upper(text[pos + i]) != word[i]) return false;
+        if (Upper(text[pos + i]) != word[i])
+            return false;
     return true;
 }
 
 // A number token runs to white space, ',', ')' or the end of the text.
 size_t NumberEnd(std::string_view text, size_t pos)
 {
-    while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != ',' && text[pos] != ')') ++pos;
+    while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != ',' && text[pos] != ')')
+        ++pos;
     return pos;
 }
 
@@ -52,7 +57,8 @@ uint8_t ConvertNumber(std::string_view text, size_t begin, size_t end)
     unsigned value = 0;
     for (; p < end; ++p) {
         int d = DigitValue(text[p]);
-        if (d >= static_cast<int>(base)) break;
+        if (d >= static_cast<int>(base))
+            break;
         value = (value * base + static_cast<unsigned>(d)) & 0xFF;
     }
     return static_cast<uint8_t>(value);
@@ -61,20 +67,33 @@ uint8_t ConvertNumber(std::string_view text, size_t begin, size_t end)
 struct Keyword {
     std::string_view word; // after the underscore, upper case
     uint8_t code;
-    size_t consumed;       // characters after the underscore
+    size_t consumed; // characters after the underscore
 };
 
 // Single-byte keywords in the order they are tried: longer ones before their prefixes.
 constexpr Keyword kKeywords[] = {
-    {"80", 0x80, 2}, {"90", 0x90, 2}, {"A0", 0xA0, 2}, {"B0", 0xB0, 2},
-    {"C0", 0xC0, 2}, {"D0", 0xD0, 2}, {"E0", 0xE0, 2},
-    {"P1H", kP1High, 3}, {"P2H", kP2High, 3}, {"P1M4", kP1HighNibble, 4}, {"P1L4", kP1LowNibble, 4},
-    {"P1", kP1, 2}, {"P2", kP2, 2},
+    {"80", 0x80, 2},
+    {"90", 0x90, 2},
+    {"A0", 0xA0, 2},
+    {"B0", 0xB0, 2},
+    {"C0", 0xC0, 2},
+    {"D0", 0xD0, 2},
+    {"E0", 0xE0, 2},
+    {"P1H", kP1High, 3},
+    {"P2H", kP2High, 3},
+    {"P1M4", kP1HighNibble, 4},
+    {"P1L4", kP1LowNibble, 4},
+    {"P1", kP1, 2},
+    {"P2", kP2, 2},
 };
 constexpr Keyword kLateKeywords[] = {
-    {"CH", kChannel, 2}, {"PCH", kPortChannel, 3}, {"RCH", kPartBlock, 3},
+    {"CH", kChannel, 2},
+    {"PCH", kPortChannel, 3},
+    {"RCH", kPartBlock, 3},
     // Recognised by three characters, consuming four after the underscore.
-    {"1R", kPartBlock1, 4}, {"2R", kPartBlock2, 4}, {"4R", kPartBlock4, 4},
+    {"1R", kPartBlock1, 4},
+    {"2R", kPartBlock2, 4},
+    {"4R", kPartBlock4, 4},
     {"TEMPO", kTempo, 5},
 };
 
@@ -95,7 +114,8 @@ public:
                 result_.badToken = true;
                 result_.errorOffset = start;
                 size_t end = start;
-                while (end < text_.size() && !IsBlank(text_[end])) ++end;
+                while (end < text_.size() && !IsBlank(text_[end]))
+                    ++end;
                 result_.errorText = std::string(text_.substr(start, end - start));
                 break;
             }
@@ -112,7 +132,8 @@ public:
 private:
     void SkipBlanks()
     {
-        while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && IsBlank(text_[pos_]))
+            ++pos_;
     }
 
     // One top-level token into out[]; false when the text at pos_ is not a token.
@@ -125,26 +146,38 @@ private:
             pos_ = end;
             return true;
         }
-        if (c == '[') { ++pos_; out[count++] = kChecksumStart; return true; }
-        if (c == ']') { ++pos_; out[count++] = kChecksum; return true; }
+        if (c == '[') {
+            ++pos_;
+            out[count++] = kChecksumStart;
+            return true;
+        }
+        if (c == ']') {
+            ++pos_;
+            out[count++] = kChecksum;
+            return true;
+        }
         if (c == '"') {
             ++pos_;
             out[count++] = kQuote;
             // At most kCapacity - 2 characters can ever fit; a longer text is still
             // consumed whole and then does not fit.
             size_t begin = pos_;
-            while (pos_ < text_.size() && text_[pos_] != '"') ++pos_;
+            while (pos_ < text_.size() && text_[pos_] != '"')
+                ++pos_;
             size_t length = pos_ - begin;
-            if (pos_ < text_.size()) ++pos_; // closing quote
+            if (pos_ < text_.size())
+                ++pos_; // closing quote
             if (length + 2 > kCapacity) {
                 count = kCapacity + 1;
                 return true;
             }
-            for (size_t i = 0; i < length; ++i) out[count++] = static_cast<uint8_t>(text_[begin + i]);
+            for (size_t i = 0; i < length; ++i)
+                out[count++] = static_cast<uint8_t>(text_[begin + i]);
             out[count++] = kQuote;
             return true;
         }
-        if (c != '_') return false;
+        if (c != '_')
+            return false;
         size_t after = pos_ + 1;
         uint8_t code;
         if (ReadKeyword(after, code)) {
@@ -153,9 +186,16 @@ private:
         }
         Function f = Function::none;
         size_t nameLength = 0;
-        if (StartsWithWord(text_, after, "NRPNA(")) { f = Function::nrpna; nameLength = 6; }
-        else if (StartsWithWord(text_, after, "RPND(")) { f = Function::rpnd; nameLength = 5; }
-        else if (StartsWithWord(text_, after, "RPNA(")) { f = Function::rpna; nameLength = 5; }
+        if (StartsWithWord(text_, after, "NRPNA(")) {
+            f = Function::nrpna;
+            nameLength = 6;
+        } else if (StartsWithWord(text_, after, "RPND(")) {
+            f = Function::rpnd;
+            nameLength = 5;
+        } else if (StartsWithWord(text_, after, "RPNA(")) {
+            f = Function::rpna;
+            nameLength = 5;
+        }
         if (f == Function::none) {
             if (ReadLateKeyword(after, code)) {
                 out[count++] = code;
@@ -169,24 +209,33 @@ private:
         // or anything but the ')' follows the first.
         bool second = SkipComma() || (pos_ < text_.size() && text_[pos_] != ')');
         uint8_t b = 0xFF;
-        if (f != Function::rpnd || second) b = ReadArgument();
+        if (f != Function::rpnd || second)
+            b = ReadArgument();
         SkipBlanks();
-        if (pos_ < text_.size() && text_[pos_] == ')') ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == ')')
+            ++pos_;
         switch (f) {
-        case Function::nrpna: Emit(out, count, {0xB0, 0x63, a, 0xB0, 0x62, b}); break;
-        case Function::rpna: Emit(out, count, {0xB0, 0x65, a, 0xB0, 0x64, b}); break;
+        case Function::nrpna:
+            Emit(out, count, {0xB0, 0x63, a, 0xB0, 0x62, b});
+            break;
+        case Function::rpna:
+            Emit(out, count, {0xB0, 0x65, a, 0xB0, 0x64, b});
+            break;
         case Function::rpnd:
             Emit(out, count, {0xB0, 0x06, a});
-            if (second) Emit(out, count, {0xB0, 0x26, b});
+            if (second)
+                Emit(out, count, {0xB0, 0x26, b});
             break;
-        case Function::none: break;
+        case Function::none:
+            break;
         }
         return true;
     }
 
     static void Emit(uint8_t* out, size_t& count, std::initializer_list<uint8_t> bytes)
     {
-        for (uint8_t b : bytes) out[count++] = b;
+        for (uint8_t b : bytes)
+            out[count++] = b;
     }
 
     // A single-byte keyword after the underscore at `after`; moves pos_ past it.
@@ -220,20 +269,30 @@ private:
     uint8_t ReadArgument()
     {
         SkipBlanks();
-        if (pos_ >= text_.size()) return 0xFF;
+        if (pos_ >= text_.size())
+            return 0xFF;
         char c = text_[pos_];
-        if (c == ',' || c == ')') return 0xFF;
+        if (c == ',' || c == ')')
+            return 0xFF;
         if (IsDigit(c)) {
             size_t end = NumberEnd(text_, pos_);
             uint8_t v = ConvertNumber(text_, pos_, end);
             pos_ = end;
             return v;
         }
-        if (c == '[') { ++pos_; return kChecksumStart; }
-        if (c == ']') { ++pos_; return kChecksum; }
+        if (c == '[') {
+            ++pos_;
+            return kChecksumStart;
+        }
+        if (c == ']') {
+            ++pos_;
+            return kChecksum;
+        }
         uint8_t code;
-        if (c == '_' && (ReadKeyword(pos_ + 1, code) || ReadLateKeyword(pos_ + 1, code))) return code;
-        while (pos_ < text_.size() && !IsBlank(text_[pos_]) && text_[pos_] != ',' && text_[pos_] != ')') ++pos_;
+        if (c == '_' && (ReadKeyword(pos_ + 1, code) || ReadLateKeyword(pos_ + 1, code)))
+            return code;
+        while (pos_ < text_.size() && !IsBlank(text_[pos_]) && text_[pos_] != ',' && text_[pos_] != ')')
+            ++pos_;
         return 0xFF;
     }
 
@@ -254,8 +313,8 @@ private:
 };
 
 template <bool Control>
-size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity, uint8_t channel,
-              uint32_t p2, uint32_t p1) noexcept
+size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity, uint8_t channel, uint32_t p2,
+    uint32_t p1) noexcept
 {
     size_t written = 0;
     unsigned sum = 0;
@@ -271,38 +330,67 @@ size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity,
             continue;
         }
         switch (b) {
-        case kTempo: break;
-        case kChecksumStart: sum = 0; break;
+        case kTempo:
+            break;
+        case kChecksumStart:
+            sum = 0;
+            break;
         case kChecksum: {
             uint8_t check = static_cast<uint8_t>((128 - sum) & 0x7F);
             out[written++] = check;
             sum = check;
             break;
         }
-        case kQuote: if (Control) emit(b); break;
-        case kChannel: emit(channel & 0x0F); break;
-        case kPortChannel: emit(channel); break;
-        case kPartBlock: emit(block); break;
-        case kPartBlock1: emit(static_cast<uint8_t>(0x10 | block)); break;
-        case kPartBlock2: emit(static_cast<uint8_t>(0x20 | block)); break;
-        case kPartBlock4: emit(static_cast<uint8_t>(0x40 | block)); break;
-        case kP1: emit(p1 & 0x7F); break;
-        case kP2: emit(p2 & 0x7F); break;
-        case kP1High: emit((p1 >> 7) & 0xFF); break;
-        case kP2High: emit((p2 >> 7) & 0xFF); break;
-        case kP1HighNibble: emit(Control ? b : static_cast<uint8_t>((p1 >> 4) & 0xFF)); break;
-        case kP1LowNibble: emit(Control ? b : static_cast<uint8_t>(p1 & 0x0F)); break;
-        default: emit(b); break;
+        case kQuote:
+            if (Control)
+                emit(b);
+            break;
+        case kChannel:
+            emit(channel & 0x0F);
+            break;
+        case kPortChannel:
+            emit(channel);
+            break;
+        case kPartBlock:
+            emit(block);
+            break;
+        case kPartBlock1:
+            emit(static_cast<uint8_t>(0x10 | block));
+            break;
+        case kPartBlock2:
+            emit(static_cast<uint8_t>(0x20 | block));
+            break;
+        case kPartBlock4:
+            emit(static_cast<uint8_t>(0x40 | block));
+            break;
+        case kP1:
+            emit(p1 & 0x7F);
+            break;
+        case kP2:
+            emit(p2 & 0x7F);
+            break;
+        case kP1High:
+            emit((p1 >> 7) & 0xFF);
+            break;
+        case kP2High:
+            emit((p2 >> 7) & 0xFF);
+            break;
+        case kP1HighNibble:
+            emit(Control ? b : static_cast<uint8_t>((p1 >> 4) & 0xFF));
+            break;
+        case kP1LowNibble:
+            emit(Control ? b : static_cast<uint8_t>(p1 & 0x0F));
+            break;
+        default:
+            emit(b);
+            break;
         }
     }
     return written;
 }
-}
+} // namespace
 
-CompiledTemplate CompileTemplate(std::string_view text)
-{
-    return Compiler(text).Run();
-}
+CompiledTemplate CompileTemplate(std::string_view text) { return Compiler(text).Run(); }
 
 std::string FormatTemplate(const uint8_t* bytes, size_t length)
 {
@@ -318,26 +406,57 @@ std::string FormatTemplate(const uint8_t* bytes, size_t length)
             continue;
         }
         switch (b) {
-        case kP1: name = "_P1 "; break;
-        case kP2: name = "_P2 "; break;
-        case kP1High: name = "_P1H "; break;
-        case kP2High: name = "_P2H "; break;
-        case kP1HighNibble: name = "_P1M4 "; break;
-        case kP1LowNibble: name = "_P1L4 "; break;
-        case kChannel: name = "_CH "; break;
-        case kPartBlock: name = "_RCH "; break;
-        case kPartBlock1: name = "_1RCH "; break;
-        case kPartBlock2: name = "_2RCH "; break;
-        case kPartBlock4: name = "_4RCH "; break;
-        case kPortChannel: name = "_PCH "; break;
-        case kChecksumStart: name = "[ "; break;
-        case kChecksum: name = "] "; break;
-        case kTempo: name = "_TEMPO "; break;
+        case kP1:
+            name = "_P1 ";
+            break;
+        case kP2:
+            name = "_P2 ";
+            break;
+        case kP1High:
+            name = "_P1H ";
+            break;
+        case kP2High:
+            name = "_P2H ";
+            break;
+        case kP1HighNibble:
+            name = "_P1M4 ";
+            break;
+        case kP1LowNibble:
+            name = "_P1L4 ";
+            break;
+        case kChannel:
+            name = "_CH ";
+            break;
+        case kPartBlock:
+            name = "_RCH ";
+            break;
+        case kPartBlock1:
+            name = "_1RCH ";
+            break;
+        case kPartBlock2:
+            name = "_2RCH ";
+            break;
+        case kPartBlock4:
+            name = "_4RCH ";
+            break;
+        case kPortChannel:
+            name = "_PCH ";
+            break;
+        case kChecksumStart:
+            name = "[ ";
+            break;
+        case kChecksum:
+            name = "] ";
+            break;
+        case kTempo:
+            name = "_TEMPO ";
+            break;
         case kQuote:
             name = inQuote ? "\" " : "\"";
             inQuote = !inQuote;
             break;
-        default: break;
+        default:
+            break;
         }
         if (name) {
             text += name;
@@ -351,14 +470,14 @@ std::string FormatTemplate(const uint8_t* bytes, size_t length)
     return text;
 }
 
-size_t ExpandTemplate(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity, uint8_t channel,
-                      uint32_t p2, uint32_t p1) noexcept
+size_t ExpandTemplate(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity, uint8_t channel, uint32_t p2,
+    uint32_t p1) noexcept
 {
     return Expand<false>(tmpl, length, out, capacity, channel, p2, p1);
 }
 
-size_t ExpandControlTemplate(const VirtualControl& control, uint8_t* out, size_t capacity, uint8_t channel,
-                             uint32_t p2, uint32_t p1) noexcept
+size_t ExpandControlTemplate(
+    const VirtualControl& control, uint8_t* out, size_t capacity, uint8_t channel, uint32_t p2, uint32_t p1) noexcept
 {
     return Expand<true>(control.data.data(), control.data.size(), out, capacity, channel, p2, p1);
 }

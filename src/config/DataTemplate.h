@@ -18,18 +18,18 @@ constexpr uint8_t kTempo = 0xA1;
 constexpr uint8_t kChecksumStart = 0xB1;
 constexpr uint8_t kChecksum = 0xB2;
 constexpr uint8_t kQuote = 0xB3;
-constexpr uint8_t kChannel = 0xC1;         // channel & 0x0F
-constexpr uint8_t kPortChannel = 0xC2;     // the channel byte unchanged
-constexpr uint8_t kPartBlock = 0xC3;       // part block number of the channel
-constexpr uint8_t kPartBlock1 = 0xC4;      // 0x10 | part block
-constexpr uint8_t kPartBlock2 = 0xC5;      // 0x20 | part block
-constexpr uint8_t kPartBlock4 = 0xC6;      // 0x40 | part block
+constexpr uint8_t kChannel = 0xC1;     // channel & 0x0F
+constexpr uint8_t kPortChannel = 0xC2; // the channel byte unchanged
+constexpr uint8_t kPartBlock = 0xC3;   // part block number of the channel
+constexpr uint8_t kPartBlock1 = 0xC4;  // 0x10 | part block
+constexpr uint8_t kPartBlock2 = 0xC5;  // 0x20 | part block
+constexpr uint8_t kPartBlock4 = 0xC6;  // 0x40 | part block
 constexpr uint8_t kP1 = 0xD1;
 constexpr uint8_t kP2 = 0xD2;
-constexpr uint8_t kP1High = 0xD3;          // P1 >> 7
-constexpr uint8_t kP2High = 0xD4;          // P2 >> 7
-constexpr uint8_t kP1HighNibble = 0xD5;    // P1 >> 4 (event templates only)
-constexpr uint8_t kP1LowNibble = 0xD6;     // P1 & 0x0F (event templates only)
+constexpr uint8_t kP1High = 0xD3;       // P1 >> 7
+constexpr uint8_t kP2High = 0xD4;       // P2 >> 7
+constexpr uint8_t kP1HighNibble = 0xD5; // P1 >> 4 (event templates only)
+constexpr uint8_t kP1LowNibble = 0xD6;  // P1 & 0x0F (event templates only)
 
 // 0x80, 0x90 ... 0xE0: a status byte that receives the channel in its low 4 bits.
 constexpr bool IsStatusCode(uint8_t b) { return b >= 0x80 && b <= 0xEF && (b & 0x0F) == 0; }
@@ -40,14 +40,14 @@ constexpr uint8_t PartBlock(uint8_t channel)
     uint8_t c = channel & 0x0F;
     return c < 9 ? static_cast<uint8_t>(c + 1) : (c == 9 ? 0 : c);
 }
-}
+} // namespace TemplateCode
 
 struct CompiledTemplate {
-    std::vector<uint8_t> bytes;   // at most TemplateCode::kCapacity bytes, all of them produced by tokens
-    bool full = false;            // compilation ended before a token that did not fit
-    bool badToken = false;        // compilation ended at a token that is not recognised
-    size_t errorOffset = 0;       // with badToken: offset of that token in the text
-    std::string errorText;        // with badToken: the token's text (up to the next white space)
+    std::vector<uint8_t> bytes; // at most TemplateCode::kCapacity bytes, all of them produced by tokens
+    bool full = false;          // compilation ended before a token that did not fit
+    bool badToken = false;      // compilation ended at a token that is not recognised
+    size_t errorOffset = 0;     // with badToken: offset of that token in the text
+    std::string errorText;      // with badToken: the token's text (up to the next white space)
     bool ok() const { return !badToken; }
 };
 
@@ -58,15 +58,18 @@ CompiledTemplate CompileTemplate(std::string_view text);
 // Byte code to text for the exclusive event dialog (function forms come back as
 // their plain bytes).
 std::string FormatTemplate(const uint8_t* bytes, size_t length);
-inline std::string FormatTemplate(const std::vector<uint8_t>& bytes) { return FormatTemplate(bytes.data(), bytes.size()); }
+inline std::string FormatTemplate(const std::vector<uint8_t>& bytes)
+{
+    return FormatTemplate(bytes.data(), bytes.size());
+}
 
 // Event variant: expands `length` template bytes into at most `capacity` bytes of
 // `out` and returns the count written. Called on the playback thread: allocates
 // nothing, takes no lock, reads only [tmpl, tmpl + length).
-size_t ExpandTemplate(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity,
-                      uint8_t channel, uint32_t p2, uint32_t p1) noexcept;
+size_t ExpandTemplate(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity, uint8_t channel, uint32_t p2,
+    uint32_t p1) noexcept;
 
 // Virtual-control variant, applied to the control's data: quotes and the two
 // nibble codes are sent as their own byte values.
-size_t ExpandControlTemplate(const VirtualControl& control, uint8_t* out, size_t capacity,
-                             uint8_t channel, uint32_t p2, uint32_t p1) noexcept;
+size_t ExpandControlTemplate(
+    const VirtualControl& control, uint8_t* out, size_t capacity, uint8_t channel, uint32_t p2, uint32_t p1) noexcept;

@@ -13,17 +13,20 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 // non-digit); 0 when the line is shorter or holds no digit. Saturates.
 int ReadColumn(std::string_view line, size_t column)
 {
-    if (column >= line.size()) return 0;
+    if (column >= line.size())
+        return 0;
     size_t p = column;
-    while (p < line.size() && line[p] == ' ') ++p;
+    while (p < line.size() && line[p] == ' ')
+        ++p;
     long long value = 0;
     for (; p < line.size() && line[p] >= '0' && line[p] <= '9'; ++p) {
         value = value * 10 + (line[p] - '0');
-        if (value > INT_MAX) value = INT_MAX;
+        if (value > INT_MAX)
+            value = INT_MAX;
     }
     return static_cast<int>(value);
 }
-}
+} // namespace
 
 void ReadInstrumentList(ModuleInformation& module, std::string_view text)
 {
@@ -33,21 +36,26 @@ void ReadInstrumentList(ModuleInformation& module, std::string_view text)
     bool first = true;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() > kMaxLineBytes) break;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > kMaxLineBytes)
+            break;
         if (first) {
             first = false;
             continue;
         }
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         if (line[0] == 'V') {
             version = ReadColumn(line, 2);
             continue;
         }
-        if (line.size() < 2 || !IsLetter(line[0]) || line[1] != ' ') continue;
+        if (line.size() < 2 || !IsLetter(line[0]) || line[1] != ' ')
+            continue;
         if (line[0] == 'O' && line.size() > 2 && line[2] >= '0' && line[2] <= '9') {
             offset = ReadColumn(line, 2);
             continue;
@@ -64,7 +72,8 @@ void ReadInstrumentList(ModuleInformation& module, std::string_view text)
             grade = ReadColumn(line, 18);
             nameColumn = 22;
         }
-        if (grade > module.grade) continue;
+        if (grade > module.grade)
+            continue;
         if (line.size() > nameColumn)
             entry.name = std::string(TextCodec::CutToField(line.substr(nameColumn), InstrumentEntry::kNameBytes));
         if (module.instruments.size() == module.instruments.capacity())

@@ -8,11 +8,14 @@ std::string MemoryFileSource::Normalise(const std::string& path)
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
+        if (end == std::string::npos)
+            end = path.size();
         std::string part = path.substr(start, end - start);
         if (part == "..") {
-            if (!parts.empty() && parts.back() != "..") parts.pop_back();
-            else if (!absolute) parts.push_back(part);
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
@@ -20,7 +23,8 @@ std::string MemoryFileSource::Normalise(const std::string& path)
     }
     std::string result = absolute ? "/" : "";
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) result += '/';
+        if (i)
+            result += '/';
         result += parts[i];
     }
     return result;
@@ -31,10 +35,7 @@ void MemoryFileSource::Add(const std::string& path, std::string contents)
     files_[Normalise(path)] = std::move(contents);
 }
 
-void MemoryFileSource::AddSpecial(const std::string& path)
-{
-    special_.insert(Normalise(path));
-}
+void MemoryFileSource::AddSpecial(const std::string& path) { special_.insert(Normalise(path)); }
 
 void MemoryFileSource::Remove(const std::string& path)
 {
@@ -53,24 +54,25 @@ std::optional<std::string> MemoryFileSource::Read(const std::string& path, size_
     std::string key = Normalise(path);
     ++reads_[key];
     auto it = files_.find(key);
-    if (it == files_.end() || it->second.size() > maxBytes) return std::nullopt;
+    if (it == files_.end() || it->second.size() > maxBytes)
+        return std::nullopt;
     return it->second;
 }
 
-std::string MemoryFileSource::Identity(const std::string& path)
-{
-    return Normalise(path);
-}
+std::string MemoryFileSource::Identity(const std::string& path) { return Normalise(path); }
 
 std::vector<std::string> MemoryFileSource::ListFiles(const std::string& directory)
 {
     std::string prefix = Normalise(directory);
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
     std::vector<std::string> names; // std::map keeps them sorted by byte value
     for (const auto& [path, contents] : files_) {
-        if (path.compare(0, prefix.size(), prefix) != 0) continue;
+        if (path.compare(0, prefix.size(), prefix) != 0)
+            continue;
         std::string rest = path.substr(prefix.size());
-        if (!rest.empty() && rest.find('/') == std::string::npos) names.push_back(rest);
+        if (!rest.empty() && rest.find('/') == std::string::npos)
+            names.push_back(rest);
     }
     return names;
 }

@@ -5,11 +5,13 @@ template <typename T>
 std::optional<T> Get(const std::map<std::string, MemorySettingsStore::Value>& values, const std::string& name)
 {
     auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    if (it == values.end())
+        return std::nullopt;
+    if (const T* v = std::get_if<T>(&it->second))
+        return *v;
     return std::nullopt; // a value of another type reads as missing
 }
-}
+} // namespace
 
 std::optional<int32_t> MemorySettingsStore::ReadNumber(const std::string& name) const
 {
@@ -26,15 +28,9 @@ std::optional<std::vector<uint8_t>> MemorySettingsStore::ReadBytes(const std::st
     return Get<std::vector<uint8_t>>(values_, name);
 }
 
-void MemorySettingsStore::WriteNumber(const std::string& name, int32_t value)
-{
-    values_[name] = value;
-}
+void MemorySettingsStore::WriteNumber(const std::string& name, int32_t value) { values_[name] = value; }
 
-void MemorySettingsStore::WriteString(const std::string& name, const std::string& value)
-{
-    values_[name] = value;
-}
+void MemorySettingsStore::WriteString(const std::string& name, const std::string& value) { values_[name] = value; }
 
 void MemorySettingsStore::WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
 {

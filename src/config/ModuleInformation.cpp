@@ -16,11 +16,8 @@ std::string NumberedLine(int number, const std::string& name)
     return line;
 }
 
-bool Matches(int wanted, uint8_t field)
-{
-    return wanted < 0 || static_cast<uint8_t>(wanted) == field;
-}
-}
+bool Matches(int wanted, uint8_t field) { return wanted < 0 || static_cast<uint8_t>(wanted) == field; }
+} // namespace
 
 const std::string* ModuleInformation::FindInstrumentName(char kind, int lsb, int msb, int program, int note) const
 {
@@ -30,8 +27,8 @@ const std::string* ModuleInformation::FindInstrumentName(char kind, int lsb, int
         program = 0;
     }
     for (const InstrumentEntry& e : instruments) {
-        if (e.kind == kind && Matches(lsb, e.lsb) && Matches(msb, e.msb) && Matches(program, e.program) &&
-            Matches(note, e.note))
+        if (e.kind == kind && Matches(lsb, e.lsb) && Matches(msb, e.msb) && Matches(program, e.program)
+            && Matches(note, e.note))
             return &e.name;
     }
     return nullptr;
@@ -46,13 +43,15 @@ std::vector<std::string> ModuleInformation::ListBankMaps() const
 {
     std::vector<std::string> lines;
     for (const InstrumentEntry& e : instruments)
-        if (e.kind == 'P') lines.push_back(NumberedLine(MapByte(e), e.name));
+        if (e.kind == 'P')
+            lines.push_back(NumberedLine(MapByte(e), e.name));
     return lines;
 }
 
 std::vector<std::string> ModuleInformation::ListPrograms(int map) const
 {
-    if (map <= 0 || map > 128) map = 0;
+    if (map <= 0 || map > 128)
+        map = 0;
     std::vector<std::string> lines;
     lines.reserve(128);
     for (int program = 0; program < 128; ++program) {
@@ -87,15 +86,18 @@ std::vector<const InstrumentEntry*> ModuleInformation::DrumSets() const
 {
     std::vector<const InstrumentEntry*> sets;
     for (const InstrumentEntry& e : instruments)
-        if (e.kind == 'D') sets.push_back(&e);
+        if (e.kind == 'D')
+            sets.push_back(&e);
     return sets;
 }
 
 const std::string* ModuleInformation::ValueName(const std::string& table, int raw) const
 {
     for (auto it = valueTables.rbegin(); it != valueTables.rend(); ++it) {
-        if (it->name != table) continue;
-        if (raw < 0 || raw > 127 || it->names[static_cast<size_t>(raw)].empty()) return nullptr;
+        if (it->name != table)
+            continue;
+        if (raw < 0 || raw > 127 || it->names[static_cast<size_t>(raw)].empty())
+            return nullptr;
         return &it->names[static_cast<size_t>(raw)];
     }
     return nullptr;

@@ -35,7 +35,7 @@ public:
 
     // Lines of the program change dialog's three lists.
     std::vector<std::string> ListBankMaps() const;
-    std::vector<std::string> ListPrograms(int map) const;       // always 128 lines
+    std::vector<std::string> ListPrograms(int map) const; // always 128 lines
     std::vector<std::string> ListVariations(int map, int program) const;
     // The D entries, in file order (the track property dialog's drum sets).
     std::vector<const InstrumentEntry*> DrumSets() const;

@@ -48,7 +48,7 @@ public:
 
 private:
     void LoadModuleTable(const std::string& path, std::vector<std::unique_ptr<ModuleInformation>>& modules,
-                         std::vector<std::string>& problems);
+        std::vector<std::string>& problems);
     void LoadInstrumentList(ModuleInformation& module, const std::string& path);
     void LoadControlDefinitions(ModuleInformation& module, const std::string& path, std::vector<std::string>& problems);
     void ResetToEmpty();

@@ -13,11 +13,12 @@ void Find(const DynamicLibrary& library, const char* symbol, Proc& proc)
 }
 
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-}
+} // namespace
 
 Plugin::Plugin(const std::string& libraryPath) : path(libraryPath)
 {
-    if (!library.Open(path)) throw VardelError(path + ": 無効なモジュールです (" + library.Error() + ")");
+    if (!library.Open(path))
+        throw VardelError(path + ": 無効なモジュールです (" + library.Error() + ")");
     Find(library, "vpGetPluginName", getPluginName);
     Find(library, "vpGetCopyright", getCopyright);
     Find(library, "vpGetID", getID);
@@ -37,7 +38,8 @@ Plugin::Plugin(const std::string& libraryPath) : path(libraryPath)
         const char* text = getCopyright();
         copyright = text ? text : "";
     }
-    if (getID) getID(&id1, &id2);
+    if (getID)
+        getID(&id1, &id2);
     int32_t count = getGroupIDs ? getGroupIDs() : 0;
     if (count > 0 && getDisplayNameOfGroupID) {
         groups.resize(static_cast<size_t>(count));
@@ -52,10 +54,12 @@ Plugin::Plugin(const std::string& libraryPath) : path(libraryPath)
 
 bool Plugin::Generate(void* window, int32_t groupId, EventList& list) const
 {
-    if (!generatePluginData) return false;
+    if (!generatePluginData)
+        return false;
     constexpr int32_t size = PluginBlock::GenerateBufferSize;
     std::vector<uint8_t> buffer(static_cast<size_t>(size), 0);
-    if (generatePluginData(window, groupId, buffer.data(), size) == 0) return false;
+    if (generatePluginData(window, groupId, buffer.data(), size) == 0)
+        return false;
 
     list.Clear();
     int32_t offset = 0;
@@ -63,7 +67,8 @@ bool Plugin::Generate(void* window, int32_t groupId, EventList& list) const
     bool ok = true;
     while (offset + 2 <= size) {
         int32_t length = Read16(buffer.data() + offset);
-        if (length == 0) break;
+        if (length == 0)
+            break;
         // The records and their headers must fit in 65535 bytes; checked before
         // the record is copied, so a lying length never reads past the buffer.
         total += length + 2;
@@ -82,27 +87,33 @@ bool Plugin::Generate(void* window, int32_t groupId, EventList& list) const
 
 int Plugin::Edit(void* window, Event& event) const
 {
-    if (!editPluginData) return -1;
+    if (!editPluginData)
+        return -1;
     constexpr int32_t size = PluginBlock::EditBufferSize;
-    if (event.dataLength > size) return 1; // would not fit the edit buffer: refused, not cut
+    if (event.dataLength > size)
+        return 1; // would not fit the edit buffer: refused, not cut
     uint8_t buffer[size] = {};
-    if (event.dataLength > 0) std::memcpy(buffer, event.data.get(), static_cast<size_t>(event.dataLength));
+    if (event.dataLength > 0)
+        std::memcpy(buffer, event.data.get(), static_cast<size_t>(event.dataLength));
     int32_t result = editPluginData(window, buffer, size);
-    if (result < 1 || result > size) return 1;
+    if (result < 1 || result > size)
+        return 1;
     event.SetData(std::span<const uint8_t>(buffer, static_cast<size_t>(result)));
     return 0;
 }
 
 bool Plugin::SetValue(Event& event, uint32_t value) const
 {
-    if (!setValue || !event.data) return false;
+    if (!setValue || !event.data)
+        return false;
     setValue(event.data.get(), event.dataLength, value);
     return true;
 }
 
 bool Plugin::SetString(Event& event, const char* text) const
 {
-    if (!setString || !event.data) return false;
+    if (!setString || !event.data)
+        return false;
     setString(event.data.get(), event.dataLength, text);
     return true;
 }

@@ -23,13 +23,13 @@ typedef int32_t (*vpConfigDialogProc)(void* window);
 
 // Layout of a plug-in data block (the data of an EVENT_PLUGIN event).
 namespace PluginBlock {
-constexpr int32_t Id1Offset = 0;       // 16-bit: plug-in that made the block
-constexpr int32_t Id2Offset = 2;       // 16-bit
-constexpr int32_t ValueOffset = 12;    // unsigned 32-bit value stepped by the event list
-constexpr int32_t NameOffset = 16;     // NUL-terminated name text
-constexpr int32_t ValueTextOffset = 48; // NUL-terminated value text
+constexpr int32_t Id1Offset = 0;            // 16-bit: plug-in that made the block
+constexpr int32_t Id2Offset = 2;            // 16-bit
+constexpr int32_t ValueOffset = 12;         // unsigned 32-bit value stepped by the event list
+constexpr int32_t NameOffset = 16;          // NUL-terminated name text
+constexpr int32_t ValueTextOffset = 48;     // NUL-terminated value text
 constexpr int32_t MessageLengthOffset = 64; // 16-bit length of the message template
-constexpr int32_t MessageOffset = 66;  // message template (data template byte code)
+constexpr int32_t MessageOffset = 66;       // message template (data template byte code)
 constexpr int32_t EditBufferSize = 256;
 constexpr int32_t GenerateBufferSize = 65536;
-}
+} // namespace PluginBlock

@@ -15,4 +15,4 @@ std::string_view Name(std::span<const uint8_t> block);
 std::string_view ValueText(std::span<const uint8_t> block);
 // The message template: its 16-bit length cut to what the block holds.
 std::span<const uint8_t> Message(std::span<const uint8_t> block);
-}
+} // namespace PluginBlockView

@@ -12,14 +12,17 @@ namespace {
 std::string Untrusted(const std::string& path, bool directory)
 {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) return "cannot be read";
+    if (::lstat(path.c_str(), &info) != 0)
+        return "cannot be read";
     if (directory ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
         return directory ? "is not a folder" : "is not a regular file";
-    if (info.st_mode & (S_IWGRP | S_IWOTH)) return "is writable by others";
-    if (info.st_uid != 0 && info.st_uid != ::geteuid()) return "belongs to another user";
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return "is writable by others";
+    if (info.st_uid != 0 && info.st_uid != ::geteuid())
+        return "belongs to another user";
     return "";
 }
-}
+} // namespace
 
 PluginManager::PluginManager(const std::string& dir)
 {
@@ -32,7 +35,8 @@ PluginManager::PluginManager(const std::string& dir)
     if (DIR* listing = ::opendir(dir.c_str())) {
         while (dirent* entry = ::readdir(listing)) {
             std::string name = entry->d_name;
-            if (Paths::UpperExtension(name) == "VPG") names.push_back(name);
+            if (Paths::UpperExtension(name) == "VPG")
+                names.push_back(name);
         }
         ::closedir(listing);
     }
@@ -52,34 +56,39 @@ PluginManager::PluginManager(const std::string& dir)
 const Plugin* PluginManager::FindPlugin(uint16_t id1, uint16_t id2) const
 {
     for (const auto& plugin : plugins)
-        if (plugin->Id1() == id1 && plugin->Id2() == id2) return plugin.get();
+        if (plugin->Id1() == id1 && plugin->Id2() == id2)
+            return plugin.get();
     return nullptr;
 }
 
 const Plugin* PluginManager::PluginOf(const Event& event) const
 {
     auto block = event.Data();
-    if (block.size() < 4) return nullptr;
+    if (block.size() < 4)
+        return nullptr;
     return FindPlugin(PluginBlockView::Id1(block), PluginBlockView::Id2(block));
 }
 
 bool PluginManager::GeneratePluginEvents(const Plugin* plugin, int32_t groupId, void* window, EventList& list) const
 {
-    if (!plugin || groupId < 0) return false;
+    if (!plugin || groupId < 0)
+        return false;
     return plugin->Generate(window, groupId, list);
 }
 
 int PluginManager::EditPluginEvent(void* window, Event& event) const
 {
     const Plugin* plugin = PluginOf(event);
-    if (!plugin || !plugin->editPluginData) return -1;
+    if (!plugin || !plugin->editPluginData)
+        return -1;
     return plugin->Edit(window, event);
 }
 
 bool PluginManager::StepValue(Event& event, int32_t step) const
 {
     const Plugin* plugin = PluginOf(event);
-    if (!plugin) return false;
+    if (!plugin)
+        return false;
     return plugin->SetValue(event, PluginBlockView::Value(event.Data()) + static_cast<uint32_t>(step));
 }
 

@@ -15,22 +15,26 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 uint32_t HashIgnoringCase(std::string_view key)
 {
     uint32_t h = 2166136261u;
-    for (char c : key) h = (h ^ static_cast<unsigned char>(Lower(c))) * 16777619u;
+    for (char c : key)
+        h = (h ^ static_cast<unsigned char>(Lower(c))) * 16777619u;
     return h;
 }
 
 uint32_t HashExact(std::string_view name)
 {
     uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
     return true;
 }
 
@@ -39,7 +43,8 @@ void JoinCrLf(std::string& text)
 {
     size_t out = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
         text[out++] = text[i];
     }
     text.resize(out);
@@ -47,32 +52,33 @@ void JoinCrLf(std::string& text)
 
 char* SkipToLineEnd(char* p)
 {
-    while (*p && !IsLineEnd(*p)) ++p;
+    while (*p && !IsLineEnd(*p))
+        ++p;
     return p;
 }
-}
+} // namespace
 
 TINI::TINI(FileSource* files) : files_(files ? files : &DefaultFileSource())
 {
     sectionSlots_.assign(kInitialSectionSlots, nullptr);
 }
 
-TINI::TINI(const std::string& path, FileSource* files) : TINI(files)
-{
-    LoadFile(path);
-}
+TINI::TINI(const std::string& path, FileSource* files) : TINI(files) { LoadFile(path); }
 
 TINI::~TINI() = default;
 
 bool TINI::LoadFile(const std::string& path)
 {
-    if (loading_.size() >= kMaxIncludeDepth) return false;
+    if (loading_.size() >= kMaxIncludeDepth)
+        return false;
     std::string identity = files_->Identity(path);
     for (const std::string& open : loading_)
-        if (open == identity) return false; // already being loaded: an include loop
+        if (open == identity)
+            return false; // already being loaded: an include loop
     size_t room = kMaxTotalBytes - totalBytes_;
     std::optional<std::string> contents = files_->Read(path, room < kMaxFileBytes ? room : kMaxFileBytes);
-    if (!contents) return false;
+    if (!contents)
+        return false;
     JoinCrLf(*contents);
     totalBytes_ += contents->size();
     auto buffer = std::make_unique<char[]>(contents->size() + 1);
@@ -106,17 +112,21 @@ void TINI::Parse(char* p, const std::string* name)
         if (c == '#') {
             if (name && strncasecmp(p, "#include", 8) == 0) {
                 char* q = p + 8;
-                while (IsBlank(*q)) ++q;
+                while (IsBlank(*q))
+                    ++q;
                 char* end = q;
-                while (*end && !IsBlank(*end) && !IsLineEnd(*end)) ++end;
+                while (*end && !IsBlank(*end) && !IsLineEnd(*end))
+                    ++end;
                 std::string file(q, end);
-                if (!file.empty()) LoadFile(ResolveTextFileName(DirectoryOf(*name), file));
+                if (!file.empty())
+                    LoadFile(ResolveTextFileName(DirectoryOf(*name), file));
             }
             p = SkipToLineEnd(p);
         } else if (c == '[') {
             char* sectionName = p + 1;
             char* q = sectionName;
-            while (*q && *q != ']') ++q;
+            while (*q && *q != ']')
+                ++q;
             if (!*q) {
                 FindOrCreateSection(sectionName);
                 return;
@@ -124,22 +134,29 @@ void TINI::Parse(char* p, const std::string* name)
             *q = 0;
             current = FindOrCreateSection(sectionName);
             p = q + 1;
-            if (*p) ++p; // the byte after ']' (normally the line end)
+            if (*p)
+                ++p; // the byte after ']' (normally the line end)
         } else if (IsBlank(c) || IsLineEnd(c)) {
             ++p;
         } else if (c == ';' || !current) {
             p = SkipToLineEnd(p);
         } else {
             char* key = p;
-            while (*p && !IsBlank(*p) && *p != '=' && *p != '\n') ++p;
-            if (*p && *p != '=') *p++ = 0;
-            while (IsBlank(*p)) ++p;
-            if (*p != '=') continue; // a key without '=' is dropped
+            while (*p && !IsBlank(*p) && *p != '=' && *p != '\n')
+                ++p;
+            if (*p && *p != '=')
+                *p++ = 0;
+            while (IsBlank(*p))
+                ++p;
+            if (*p != '=')
+                continue; // a key without '=' is dropped
             *p++ = 0;
-            while (IsBlank(*p)) ++p;
+            while (IsBlank(*p))
+                ++p;
             char* value = p;
             p = SkipToLineEnd(p);
-            if (*p) *p++ = 0;
+            if (*p)
+                *p++ = 0;
             SetKey(current->values, key, value);
         }
     }
@@ -149,14 +166,17 @@ TINI::Section* TINI::FindSectionRecord(std::string_view name) const
 {
     uint32_t h = HashExact(name);
     for (Section* s = sectionSlots_[h % sectionSlots_.size()]; s; s = s->next)
-        if (name == s->name) return s;
+        if (name == s->name)
+            return s;
     return nullptr;
 }
 
 TINI::Section* TINI::FindOrCreateSection(const char* name)
 {
-    if (Section* s = FindSectionRecord(name)) return s;
-    if (sectionOrder_.size() >= sectionSlots_.size() * 2) GrowSections();
+    if (Section* s = FindSectionRecord(name))
+        return s;
+    if (sectionOrder_.size() >= sectionSlots_.size() * 2)
+        GrowSections();
     auto record = std::make_unique<Section>();
     record->name = name;
     Section* s = record.get();
@@ -188,10 +208,12 @@ const TINIValues* TINI::FindSection(std::string_view name) const
 TINIEntry* TINI::FindEntry(const TINIValues& section, std::string_view key, uint32_t hash) const
 {
     const TINIValues::Bucket& bucket = section.buckets_[key.size() & 31];
-    if (bucket.slots.empty()) return nullptr;
+    if (bucket.slots.empty())
+        return nullptr;
     for (TINIEntry* e = bucket.slots[hash & (bucket.slots.size() - 1)]; e; e = e->next) {
         ++keyComparisons_;
-        if (EqualIgnoringCase(key, e->key)) return e;
+        if (EqualIgnoringCase(key, e->key))
+            return e;
     }
     return nullptr;
 }
@@ -235,8 +257,10 @@ void TINI::SetKey(TINIValues& section, const char* key, const char* value)
     e->next = bucket.slots[slot];
     bucket.slots[slot] = e;
     ++bucket.count;
-    if (section.tail_) section.tail_->nextInOrder = e;
-    else section.head_ = e;
+    if (section.tail_)
+        section.tail_->nextInOrder = e;
+    else
+        section.head_ = e;
     section.tail_ = e;
     ++section.count_;
 }
@@ -244,7 +268,8 @@ void TINI::SetKey(TINIValues& section, const char* key, const char* value)
 const char* TINI::GetString(std::string_view section, std::string_view key, const char* defaultValue) const
 {
     const TINIValues* values = FindSection(section);
-    if (!values) return defaultValue;
+    if (!values)
+        return defaultValue;
     const char* value = FindKey(*values, key);
     return value ? value : defaultValue;
 }
@@ -252,17 +277,23 @@ const char* TINI::GetString(std::string_view section, std::string_view key, cons
 int32_t TINI::ParseDecimal(const char* text)
 {
     const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
     int64_t value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + (*p - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1; // saturated, stays small
+        if (value > int64_t(INT32_MAX) + 1)
+            value = int64_t(INT32_MAX) + 1; // saturated, stays small
     }
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 
@@ -274,10 +305,12 @@ int32_t TINI::GetInt(std::string_view section, std::string_view key, int32_t def
 
 void TINI::ForEachSection(const std::function<void(const char*, const TINIValues&)>& visit) const
 {
-    for (const Section* s : sectionOrder_) visit(s->name, s->values);
+    for (const Section* s : sectionOrder_)
+        visit(s->name, s->values);
 }
 
 void TINI::ForEachEntry(const TINIValues& section, const std::function<void(const char*, const char*)>& visit) const
 {
-    for (const TINIEntry* e = section.head_; e; e = e->nextInOrder) visit(e->key, e->value);
+    for (const TINIEntry* e = section.head_; e; e = e->nextInOrder)
+        visit(e->key, e->value);
 }

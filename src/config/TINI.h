@@ -14,8 +14,8 @@ class FileSource;
 struct TINIEntry {
     const char* key = nullptr;
     const char* value = nullptr;
-    TINIEntry* next = nullptr;         // chain within the key's hash slot
-    TINIEntry* nextInOrder = nullptr;  // order of first appearance
+    TINIEntry* next = nullptr;        // chain within the key's hash slot
+    TINIEntry* nextInOrder = nullptr; // order of first appearance
 };
 
 // One section: keys in 32 buckets by length (length & 31); each bucket keeps a
@@ -44,9 +44,9 @@ private:
 // another file relative to the including one.
 class TINI {
 public:
-    static constexpr size_t kMaxFileBytes = 16u << 20;   // per file
-    static constexpr size_t kMaxTotalBytes = 64u << 20;  // all files of one TINI
-    static constexpr size_t kMaxIncludeDepth = 16;       // files being loaded at once
+    static constexpr size_t kMaxFileBytes = 16u << 20;  // per file
+    static constexpr size_t kMaxTotalBytes = 64u << 20; // all files of one TINI
+    static constexpr size_t kMaxIncludeDepth = 16;      // files being loaded at once
 
     explicit TINI(FileSource* files = nullptr);
     explicit TINI(const std::string& path, FileSource* files = nullptr);
@@ -72,7 +72,8 @@ public:
     // Sections in the order their first header appeared.
     void ForEachSection(const std::function<void(const char* name, const TINIValues& values)>& visit) const;
     // Entries in the order of their first appearance, with their current values.
-    void ForEachEntry(const TINIValues& section, const std::function<void(const char* key, const char* value)>& visit) const;
+    void ForEachEntry(
+        const TINIValues& section, const std::function<void(const char* key, const char* value)>& visit) const;
     void SetKey(TINIValues& section, const char* key, const char* value);
 
     size_t SectionCount() const { return sectionOrder_.size(); }

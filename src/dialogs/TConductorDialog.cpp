@@ -48,9 +48,8 @@ TConductorDialog::TConductorDialog(TimeSignatureList& copy, QWidget* parent) : Q
 QString TConductorDialog::EntryLine(const TimeSignature& entry)
 {
     std::string_view mark = TextCodec::CutToField(entry.Mark(), 20);
-    return QString::asprintf("M%d %d/%d %s ", entry.measure, entry.numerator, entry.denominator,
-                             KeyName(entry.key)) +
-           QString::fromStdString(TextCodec::Cp932ToUtf8(mark));
+    return QString::asprintf("M%d %d/%d %s ", entry.measure, entry.numerator, entry.denominator, KeyName(entry.key))
+        + QString::fromStdString(TextCodec::Cp932ToUtf8(mark));
 }
 
 void TConductorDialog::Fill(int select)

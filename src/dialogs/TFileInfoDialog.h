@@ -15,9 +15,9 @@ public:
     struct TData {
         QString title;
         QString copyright;
-        QString resolution;    // the combo box text; stored as its decimal number
-        QStringList tracks;    // "#%d %s" per track in use
-        int wrdTrack = 0;      // index into tracks
+        QString resolution; // the combo box text; stored as its decimal number
+        QStringList tracks; // "#%d %s" per track in use
+        int wrdTrack = 0;   // index into tracks
     };
     static constexpr int TextLimit = 127;
     static const int Resolutions[6];

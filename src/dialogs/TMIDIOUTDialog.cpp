@@ -11,10 +11,7 @@
 namespace {
 // An entry the lists do not hold (a device unplugged since the setting was made)
 // selects nothing, and storing then keeps the setting.
-void SelectIndex(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
+void SelectIndex(QComboBox* box, int index) { box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1); }
 
 int StoredSetting(QComboBox* box, int offset, int old)
 {
@@ -27,7 +24,7 @@ int Decimal(const QLineEdit* edit)
     int value = edit->text().toInt(&ok);
     return ok ? value : 0;
 }
-}
+} // namespace
 
 TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* parent)
     : TPropertyPage(parent), data(data), modules(devices.modules)

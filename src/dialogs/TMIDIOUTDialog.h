@@ -17,10 +17,10 @@ class QLineEdit;
 class TMIDIOUTDialog : public TPropertyPage {
 public:
     struct TData {
-        int ports[4] = {-1, -2, -2, -2};  // -2 none, -1 Midi Mapper, n output device n
+        int ports[4] = {-1, -2, -2, -2}; // -2 none, -1 Midi Mapper, n output device n
         int defaultModule = 35;
-        int inport = 0;   // -1 none, n input device n
-        int inch = 0;     // 0-15, shown 1-16
+        int inport = 0; // -1 none, n input device n
+        int inch = 0;   // 0-15, shown 1-16
         bool inthru = true;
         int metro1 = 22;
         int metro2 = 21;

@@ -13,7 +13,4 @@ TMonitorDialog::TMonitorDialog(TData& data, QWidget* parent) : TPropertyPage(par
     connect(noAnimation, &QCheckBox::toggled, this, [this] { Changed(); });
 }
 
-void TMonitorDialog::Store()
-{
-    data.noanime = noAnimation->isChecked() ? 1 : 0;
-}
+void TMonitorDialog::Store() { data.noanime = noAnimation->isChecked() ? 1 : 0; }

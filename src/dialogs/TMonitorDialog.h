@@ -7,7 +7,7 @@ class QCheckBox;
 class TMonitorDialog : public TPropertyPage {
 public:
     struct TData {
-        int noanime = 0;  // nonzero = ticked
+        int noanime = 0; // nonzero = ticked
     };
     TMonitorDialog(TData& data, QWidget* parent = nullptr);
     void Store() override;

@@ -11,8 +11,8 @@ TPropertySheet::TPropertySheet(const QString& title, QWidget* parent) : QDialog(
     auto* layout = new QVBoxLayout(this);
     tabs = new QTabWidget(this);
     layout->addWidget(tabs);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    auto* buttons
+        = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     layout->addWidget(buttons);
     applyButton = buttons->button(QDialogButtonBox::Apply);
     applyButton->setEnabled(false);

@@ -10,17 +10,11 @@
 #include "model/VDLTrackHeader.h"
 
 namespace {
-QString Decode(std::string_view bytes)
-{
-    return QString::fromStdString(TextCodec::Cp932ToUtf8(bytes));
-}
+QString Decode(std::string_view bytes) { return QString::fromStdString(TextCodec::Cp932ToUtf8(bytes)); }
 
 // The three drum set bytes packed for a combo box entry; -1 for "General MIDI Drum".
-int PackDrumSet(int msb, int lsb, int program)
-{
-    return (msb << 16) | (lsb << 8) | program;
-}
-}
+int PackDrumSet(int msb, int lsb, int program) { return (msb << 16) | (lsb << 8) | program; }
+} // namespace
 
 TTrackDialog::TData TTrackDialog::TData::FromHeader(const VDLTrackHeader& header)
 {

@@ -15,15 +15,15 @@ class TTrackDialog : public TPropertyPage {
 public:
     struct TData {
         QString name;
-        uint8_t mode = 0;  // 0 Melody, 1 Rhythm, 2 SFX
+        uint8_t mode = 0; // 0 Melody, 1 Rhythm, 2 SFX
         uint8_t drumBankMsb = 255;
         uint8_t drumBankLsb = 255;
-        uint8_t drumProgram = 255;  // 255/255/255: "General MIDI Drum"
+        uint8_t drumProgram = 255; // 255/255/255: "General MIDI Drum"
         int8_t keyShift = 0;
         int8_t stepShift = 0;
         int8_t velocityShift = 0;
         uint8_t port = 0;
-        uint8_t channel = 0;  // 255 = none ("--")
+        uint8_t channel = 0; // 255 = none ("--")
         uint8_t module = 0;
 
         // Between the header record (CP932 name) and the page's fields.

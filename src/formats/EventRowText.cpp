@@ -36,7 +36,7 @@ std::string Cell(const std::string& text, size_t width, bool right)
     std::string pad(width - cut.size(), ' ');
     return right ? pad + cut : cut + pad;
 }
-}
+} // namespace
 
 const char* NoteName(int number, bool flats)
 {
@@ -45,7 +45,7 @@ const char* NoteName(int number, bool flats)
 }
 
 EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const ModuleInformation* module,
-                              const TimeSignatureList& conductor, bool rhythm)
+    const TimeSignatureList& conductor, bool rhythm)
 {
     EventRowText row;
     row.position = TimeSignatureList::FormatPosition(event.GetPosition());
@@ -55,8 +55,7 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
     const uint8_t kind = event.kind;
 
     if (IsNoteKind(kind)) {
-        const std::string* drum =
-            rhythm && module ? module->FindInstrumentName('D', -1, -1, -1, kind) : nullptr;
+        const std::string* drum = rhythm && module ? module->FindInstrumentName('D', -1, -1, -1, kind) : nullptr;
         if (drum) {
             row.name = Printf("%s :%d", drum->c_str(), kind);
         } else {
@@ -75,14 +74,19 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
         break;
     case EVENT_CC: {
         const VirtualControl* control = module ? &module->controls[event.number] : nullptr;
-        if (control && !control->DisplayName().empty()) row.name = control->DisplayName();
-        else row.name = Printf("CC:%03d", event.number);
+        if (control && !control->DisplayName().empty())
+            row.name = control->DisplayName();
+        else
+            row.name = Printf("CC:%03d", event.number);
         if (control) {
-            if (!control->gate_name.empty()) row.gate = Printf("%d", event.gate);
-            const std::string* named =
-                control->value_table.empty() ? nullptr : module->ValueName(control->value_table, event.value);
-            if (named) row.value = *named;
-            else if (control->value != -1) row.value = Printf("%d", event.value - control->value_offset);
+            if (!control->gate_name.empty())
+                row.gate = Printf("%d", event.gate);
+            const std::string* named
+                = control->value_table.empty() ? nullptr : module->ValueName(control->value_table, event.value);
+            if (named)
+                row.value = *named;
+            else if (control->value != -1)
+                row.value = Printf("%d", event.value - control->value_offset);
             row.colour = control->color;
         } else {
             row.value = Printf("%d", event.value);
@@ -90,8 +94,8 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
         break;
     }
     case EVENT_PC: {
-        const std::string* program =
-            module ? module->FindInstrumentName('P', event.gate & 0xFF, event.gate >> 8, event.value, -1) : nullptr;
+        const std::string* program
+            = module ? module->FindInstrumentName('P', event.gate & 0xFF, event.gate >> 8, event.value, -1) : nullptr;
         row.name = program ? "PC:" + *program : "Program";
         row.gate = Printf("%d", event.gate);
         row.value = Printf("%d", event.value + 1);
@@ -103,20 +107,28 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
         row.gate = Printf("%d", event.gate);
         row.value = Printf("%d", event.value);
         break;
-    case EVENT_WRD_ADVANCE: row.name = "WRD Advance"; break;
+    case EVENT_WRD_ADVANCE:
+        row.name = "WRD Advance";
+        break;
     case EVENT_EXCLUSIVE: {
         auto data = event.Data();
         row.name = "Ex:";
-        for (size_t i = 0; i < data.size() && i < 11; ++i) row.name += Printf("%02X ", data[i]);
-        if (data.size() > 11) row.name += Printf("... %dbytes", static_cast<int>(data.size()));
+        for (size_t i = 0; i < data.size() && i < 11; ++i)
+            row.name += Printf("%02X ", data[i]);
+        if (data.size() > 11)
+            row.name += Printf("... %dbytes", static_cast<int>(data.size()));
         break;
     }
-    case EVENT_TEXT: row.name = TextOf(event); break;
+    case EVENT_TEXT:
+        row.name = TextOf(event);
+        break;
     case EVENT_LYRIC:
         row.name = "Lyrics";
         row.gate = TextOf(event);
         break;
-    case EVENT_WRD_PAGE: row.name = "WRD Page"; break;
+    case EVENT_WRD_PAGE:
+        row.name = "WRD Page";
+        break;
     case EVENT_PLUGIN:
         row.name = std::string(PluginBlockView::Name(event.Data()));
         row.value = std::string(PluginBlockView::ValueText(event.Data()));
@@ -125,7 +137,9 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
         row.name = "End of track";
         row.colour = Grey;
         break;
-    default: row.name = "Unknown Event"; break;
+    default:
+        row.name = "Unknown Event";
+        break;
     }
     return row;
 }
@@ -143,7 +157,9 @@ std::string EventRowText::Line() const
 {
     // Columns: position 1-9, step 11-14, event 16-30, gate 31-36, value 37-47.
     std::string line = " " + Cell(position, 9, true) + " " + Cell(step, 4, true) + " ";
-    if (gate.empty() && value.empty()) return line + name;
-    if (gate.empty()) return line + Cell(name, 21, false) + Cell(value, 11, true);
+    if (gate.empty() && value.empty())
+        return line + name;
+    if (gate.empty())
+        return line + Cell(name, 21, false) + Cell(value, 11, true);
     return line + Cell(name, 15, false) + Cell(gate, 6, true) + Cell(value, 11, true);
 }

@@ -12,15 +12,15 @@ struct EventRowText {
     std::string position; // "%4d:%04d"
     std::string step;     // "%4d", "----" from 10000 ticks on
     std::string name;
-    std::string gate;     // empty when the kind has no gate text
-    std::string value;    // empty when the kind has no value text
-    uint32_t colour = 0;  // 0x00BBGGRR
+    std::string gate;       // empty when the kind has no gate text
+    std::string value;      // empty when the kind has no value text
+    uint32_t colour = 0;    // 0x00BBGGRR
     bool rowColour = false; // the name takes the row's alternating colour
 
     // nextTime: the time of the next event, or the event's own time for the last.
     // rhythm: the track's mode is 1 or 2. module may be null (numbers only).
     static EventRowText Of(const Event& event, uint32_t nextTime, const ModuleInformation* module,
-                           const TimeSignatureList& conductor, bool rhythm);
+        const TimeSignatureList& conductor, bool rhythm);
     // The measure separator row in front of measure m.
     static EventRowText Separator(int measure);
     // The row laid out in the view's character columns (for text output).

@@ -43,4 +43,4 @@ ReadResult ReadAll(const std::string& path, std::vector<uint8_t>& bytes)
         bytes.clear();
     return result;
 }
-}
+} // namespace FileBytes

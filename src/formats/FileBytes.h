@@ -8,4 +8,4 @@ namespace FileBytes {
 enum class ReadResult { Ok, CannotOpen, ReadError };
 // Only regular files are read (a FIFO or a device could block or never end).
 ReadResult ReadAll(const std::string& path, std::vector<uint8_t>& bytes);
-}
+} // namespace FileBytes

@@ -29,7 +29,8 @@ bool AddRef()
     std::lock_guard<std::mutex> guard(lib.mutex);
     if (lib.uses == 0) {
         std::string path = lib.path.empty() ? Paths::Join(Paths::ExecutableDir(), "librcpcv.so") : lib.path;
-        if (!lib.module.Open(path)) return false;
+        if (!lib.module.Open(path))
+            return false;
         lib.convertFile = reinterpret_cast<RcpcvConvertFileFn>(lib.module.Symbol("rcpcvConvertFile"));
         lib.getSMF = reinterpret_cast<RcpcvGetSMFFn>(lib.module.Symbol("rcpcvGetSMF"));
         lib.getSMFLength = reinterpret_cast<RcpcvGetSMFLengthFn>(lib.module.Symbol("rcpcvGetSMFLength"));
@@ -62,33 +63,40 @@ public:
     Reference() : held(AddRef()) {}
     ~Reference()
     {
-        if (held) ReleaseRef();
+        if (held)
+            ReleaseRef();
     }
     bool held;
 };
-}
+} // namespace
 
 RCPCV::RCPCV(const std::string& path)
 {
     referenced = AddRef();
-    if (referenced) handle = Shared().convertFile(path.c_str(), 0, 0, 0, 0);
+    if (referenced)
+        handle = Shared().convertFile(path.c_str(), 0, 0, 0, 0);
 }
 
 RCPCV::~RCPCV()
 {
-    if (!referenced) return;
-    if (handle != 0) Shared().deleteObject(handle);
+    if (!referenced)
+        return;
+    if (handle != 0)
+        Shared().deleteObject(handle);
     ReleaseRef();
 }
 
 std::vector<uint8_t> RCPCV::SMF() const
 {
-    if (handle == 0) return {};
+    if (handle == 0)
+        return {};
     Reference ref;
-    if (!ref.held) return {};
+    if (!ref.held)
+        return {};
     const unsigned char* bytes = Shared().getSMF(handle);
     uint32_t length = Shared().getSMFLength(handle);
-    if (!bytes || length == 0) return {};
+    if (!bytes || length == 0)
+        return {};
     return std::vector<uint8_t>(bytes, bytes + length);
 }
 

@@ -8,7 +8,7 @@
 std::vector<uint8_t> ExportSMF(VDLFile& song, const ModuleManager* modules)
 {
     SMFOut port(std::min<int>(song.header.trackCount, VDLFile::SlotCount), song.header.resolution, song.header.Title(),
-                song.header.Copyright());
+        song.header.Copyright());
     PlayerApplication app;
     app.modules = modules;
     Player engine(app, &port);

@@ -15,7 +15,7 @@ uint8_t PowerOfTwo(int denominator)
         ++exponent;
     return exponent;
 }
-}
+} // namespace
 
 void SMFOut::Buffer::Reserve(size_t needed)
 {
@@ -71,8 +71,8 @@ void SMFOut::Buffer::AppendDelta()
     lastTick = currentTick;
 }
 
-SMFOut::SMFOut(int trackCount, int resolution, std::optional<std::string_view> title,
-               std::optional<std::string_view> copyright)
+SMFOut::SMFOut(
+    int trackCount, int resolution, std::optional<std::string_view> title, std::optional<std::string_view> copyright)
     : buffers(std::make_unique<Buffer[]>(BufferCount)),
       trackCount(std::clamp(trackCount, 0, BufferCount)),
       division(resolution)
@@ -224,10 +224,11 @@ void SMFOut::TimeSignature(int numerator, int denominator, int keyCode, int cloc
     int sharps = keyCode & 7;
     if (keyCode & 8)
         sharps = -sharps;
-    const uint8_t key[2] = {static_cast<uint8_t>(static_cast<int8_t>(sharps)), static_cast<uint8_t>((keyCode >> 4) & 1)};
+    const uint8_t key[2]
+        = {static_cast<uint8_t>(static_cast<int8_t>(sharps)), static_cast<uint8_t>((keyCode >> 4) & 1)};
     WriteMeta(buffers[0], 0x59, key, 2);
-    const uint8_t time[4] = {static_cast<uint8_t>(numerator), PowerOfTwo(denominator),
-                             static_cast<uint8_t>(clocksPerClick), 8};
+    const uint8_t time[4]
+        = {static_cast<uint8_t>(numerator), PowerOfTwo(denominator), static_cast<uint8_t>(clocksPerClick), 8};
     WriteMeta(buffers[0], 0x58, time, 4);
 }
 

@@ -40,7 +40,7 @@ public:
     // Title and copyright, when given, become meta events 3 and 2 at tick 0 on
     // track 0 (without a terminating NUL).
     SMFOut(int trackCount, int resolution, std::optional<std::string_view> title = std::nullopt,
-           std::optional<std::string_view> copyright = std::nullopt);
+        std::optional<std::string_view> copyright = std::nullopt);
     ~SMFOut() override;
 
     void ShortMsg(int track, int port, uint32_t message) override;

@@ -58,7 +58,7 @@ public:
     {
         if (Remaining() < 4)
             return false;
-        value = (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
+        value = (uint32_t {at[0]} << 24) | (uint32_t {at[1]} << 16) | (uint32_t {at[2]} << 8) | uint32_t {at[3]};
         at += 4;
         return true;
     }

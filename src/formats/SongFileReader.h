@@ -28,7 +28,7 @@ struct Result {
 // The last four characters of the path, without regard to letter case.
 Kind KindOf(const std::string& path);
 Result Read(const std::string& path, VDLFile& song, const Options& options = {});
-}
+} // namespace SongFileReader
 
 // The messages the front ends show when reading fails.
 namespace SongFileMessages {
@@ -37,4 +37,4 @@ inline constexpr const char* ImportError = "読み込みエラー／フォーマ
 inline constexpr const char* WriteError = "書き込みエラー";
 inline constexpr const char* Failed = "失敗しました";
 inline constexpr const char* ConverterMissing = "RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です";
-}
+} // namespace SongFileMessages

@@ -19,7 +19,7 @@ constexpr int MaxPort = 3;
 // A note takes about 6-8 bytes of a chunk (its on and off messages), a
 // controller 3-4; a track's item array is reserved for one event per 4 bytes.
 constexpr size_t ExpectedBytesPerEvent = 4;
-constexpr size_t MaxReservedSlots = size_t{1} << 24;
+constexpr size_t MaxReservedSlots = size_t {1} << 24;
 
 // The notes that are sounding in one pass: 128 slots, the first free slot is
 // taken, a note off frees the first slot holding its key. Free slots and the
@@ -30,7 +30,7 @@ public:
 
     void Clear()
     {
-        freeSlots = {~uint64_t{0}, ~uint64_t{0}};
+        freeSlots = {~uint64_t {0}, ~uint64_t {0}};
         keySlots.fill({0, 0});
         notes.fill(nullptr);
         starts.fill(0);
@@ -97,8 +97,8 @@ private:
             return 64 + std::countr_zero(mask[1]);
         return -1;
     }
-    static void SetBit(Mask& mask, int bit) { mask[size_t(bit >> 6)] |= uint64_t{1} << (bit & 63); }
-    static void ClearBit(Mask& mask, int bit) { mask[size_t(bit >> 6)] &= ~(uint64_t{1} << (bit & 63)); }
+    static void SetBit(Mask& mask, int bit) { mask[size_t(bit >> 6)] |= uint64_t {1} << (bit & 63); }
+    static void ClearBit(Mask& mask, int bit) { mask[size_t(bit >> 6)] &= ~(uint64_t {1} << (bit & 63)); }
     static bool TestBit(const Mask& mask, int bit) { return (mask[size_t(bit >> 6)] >> (bit & 63)) & 1; }
 
     Mask freeSlots;
@@ -231,7 +231,9 @@ bool TImportSMF::Import(std::span<const uint8_t> bytes)
         if (format == 0) {
             for (int pass = 0; pass < Format0Passes; ++pass) {
                 Report(pass * 99 / Format0Passes);
-                const PassKind kind = pass == 0 ? PassKind::Conductor : pass == 1 ? PassKind::System : PassKind::Channel;
+                const PassKind kind = pass == 0 ? PassKind::Conductor
+                    : pass == 1                 ? PassKind::System
+                                                : PassKind::Channel;
                 if (!RunPass(dataBegin, dataEnd, kind, pass - 2, pass))
                     return false;
             }
@@ -298,7 +300,8 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
         // typical track never grows its array. Only a hint: the list grows as
         // usual past it, and slots never used cost no memory.
         try {
-            list.Reserve(static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(end - begin) / ExpectedBytesPerEvent, MaxReservedSlots)));
+            list.Reserve(static_cast<int32_t>(
+                std::min<size_t>(static_cast<size_t>(end - begin) / ExpectedBytesPerEvent, MaxReservedSlots)));
         } catch (const std::bad_alloc&) {
         }
     }
@@ -309,7 +312,9 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     const bool textOn = exclusiveOn;
     const bool portPrefixOn = channelsOn;
     // Bit c set: messages of channel c go into this track.
-    const uint32_t channelsTaken = !channelsOn ? 0 : kind == PassKind::Channel ? uint32_t{1} << (channelFilter & 15) : 0xFFFF;
+    const uint32_t channelsTaken = !channelsOn ? 0
+        : kind == PassKind::Channel            ? uint32_t {1} << (channelFilter & 15)
+                                               : 0xFFFF;
     const std::atomic<bool>* const cancel = cancelFlag;
 
     SoundingNotes sounding;
@@ -331,7 +336,8 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
     // The measure walk only matters where conductor entries are made. It moves
     // by whole measures at a time up to the next conductor entry, so a huge
     // delta costs one step, not one per measure.
-    auto walkMeasures = [&]() __attribute__((noinline)) {
+    auto walkMeasures = [&]() __attribute__((noinline))
+    {
         while (tickInMeasure >= measureLength && measure < TimeSignatureList::LastMeasure) {
             ++stats.measureSteps;
             uint64_t whole = tickInMeasure / measureLength;
@@ -348,7 +354,7 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
         }
     };
     auto advance = [&](uint32_t delta) {
-        const uint32_t next = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{t} + delta, MaxTime));
+        const uint32_t next = static_cast<uint32_t>(std::min<uint64_t>(uint64_t {t} + delta, MaxTime));
         if (conductorOn) [[unlikely]] {
             tickInMeasure += next - t;
             if (tickInMeasure >= measureLength)
@@ -539,7 +545,8 @@ bool TImportSMF::RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind
                 break;
             case 0x51:
                 if (conductorOn && length >= 3) {
-                    const uint32_t microseconds = (uint32_t{payload[0]} << 16) | (uint32_t{payload[1]} << 8) | payload[2];
+                    const uint32_t microseconds
+                        = (uint32_t {payload[0]} << 16) | (uint32_t {payload[1]} << 8) | payload[2];
                     // A tempo of 0 has no beats per minute; values above the
                     // 16-bit field keep the fastest tempo it can hold.
                     if (microseconds != 0) {

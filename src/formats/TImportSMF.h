@@ -25,8 +25,8 @@ public:
     static constexpr const char* ProgressTitle = "SMFインポート";
     static constexpr const char* ProgressText = "変換中...";
 
-    static constexpr int MaxTracks = 63;       // track 0 and tracks 1-62
-    static constexpr int Format0Passes = 18;   // conductor, system, 16 channels
+    static constexpr int MaxTracks = 63;     // track 0 and tracks 1-62
+    static constexpr int Format0Passes = 18; // conductor, system, 16 channels
     static constexpr int SoundingNoteSlots = 128;
     static constexpr size_t HeaderSearchLength = 256;
     // Event times saturate here, so time + gate can never wrap.
@@ -38,7 +38,7 @@ public:
     // Counters of the work done, for the tests that keep it linear in the input.
     struct Statistics {
         uint64_t passes = 0;
-        uint64_t messages = 0;      // messages decoded over all passes
+        uint64_t messages = 0; // messages decoded over all passes
         uint64_t eventsCreated = 0;
         uint64_t measureSteps = 0;  // iterations of the measure walk
         uint64_t skippedChunks = 0; // chunks that are not "MTrk"

@@ -40,14 +40,15 @@ public:
             return VDL_BAD_HEADER;
         if (header.trackCount >= VDLFile::SlotCount)
             return VDL_TOO_MANY_TRACKS;
-        tableEnd = HeaderSize + 4 * size_t{header.trackCount};
+        tableEnd = HeaderSize + 4 * size_t {header.trackCount};
         if (tableEnd > bytes.size())
             return VDL_BAD_OFFSET_TABLE;
         // A resolution of 0 would divide every tick/measure conversion by zero,
         // and one of 0x8000 or more has no MIDI file form (the division's top
         // bit means SMPTE time), so the song could never be exported; the track
         // a WRD export reads must be one of the 64 slots.
-        if (header.resolution == 0 || header.resolution > VDLFileIO::MaxResolution || header.wrdTrack >= VDLFile::SlotCount)
+        if (header.resolution == 0 || header.resolution > VDLFileIO::MaxResolution
+            || header.wrdTrack >= VDLFile::SlotCount)
             return VDL_DAMAGED;
         if (!CheckConductor())
             return VDL_DAMAGED;
@@ -98,8 +99,8 @@ private:
         if (trackHeader.channel > 15 && trackHeader.channel != NoPortOrChannel)
             return false;
 
-        const size_t end = size_t{offset} + trackHeader.recordSize;
-        size_t at = size_t{offset} + TrackHeaderSize;
+        const size_t end = size_t {offset} + trackHeader.recordSize;
+        size_t at = size_t {offset} + TrackHeaderSize;
         uint32_t previousTime = 0;
         int64_t events = 0;
         while (at < end) {
@@ -131,7 +132,7 @@ private:
             return false;
         track.present = true;
         track.header = trackHeader;
-        track.first = size_t{offset} + TrackHeaderSize;
+        track.first = size_t {offset} + TrackHeaderSize;
         track.end = at;
         track.events = static_cast<int32_t>(events);
         return true;
@@ -220,7 +221,7 @@ private:
     size_t tableEnd = 0;
     size_t conductorAt = 0;
     size_t conductorEntries = 0;
-    std::array<TrackSpan, VDLFile::SlotCount> tracks{};
+    std::array<TrackSpan, VDLFile::SlotCount> tracks {};
 };
 
 } // namespace

@@ -26,13 +26,15 @@ std::string Format(const char* format, int a, int b)
 size_t LineLength(const std::string& text, size_t offset)
 {
     size_t end = offset;
-    while (end < text.size() && text[end] != '\r') ++end;
+    while (end < text.size() && text[end] != '\r')
+        ++end;
     return end - offset;
 }
 
 int CentringOffset(const WrdPage& page, size_t lineBytes)
 {
-    if (!page.centring) return 0;
+    if (!page.centring)
+        return 0;
     // C division: rounds toward zero for a line wider than the range too.
     return ((page.right - page.left) - 8 * static_cast<int>(lineBytes)) / 2;
 }
@@ -47,7 +49,8 @@ std::string Quotable(std::string line)
             ++i; // a trail byte is never a quote, even when it has the same value
             continue;
         }
-        if (line[i] == '"') line[i] = '\'';
+        if (line[i] == '"')
+            line[i] = '\'';
     }
     return line;
 }
@@ -69,22 +72,26 @@ void WritePage(std::string& out, const WrdPage& page, const std::string& time, C
     for (int k = 0;; ++k) {
         size_t length = LineLength(page.text, offset);
         int shift = CentringOffset(page, length);
-        if (k == 0) firstOffset = shift;
+        if (k == 0)
+            firstOffset = shift;
         std::string text = Quotable(page.text.substr(offset, length));
         for (int pass = 0; pass < 2; ++pass) {
             Line(out, pass == 0 ? "@APage(1000);" : "@APage(1001);");
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "@DrawText(%d,%d,%d,\"", page.left + shift, page.top + 16 * k,
-                          pass == 0 ? page.colourBefore : page.colourAfter);
+                pass == 0 ? page.colourBefore : page.colourAfter);
             Line(out, buffer + text + "\");");
         }
         offset += length;
-        if (offset >= page.text.size()) break;
+        if (offset >= page.text.size())
+            break;
         ++offset; // the CR
-        if (offset < page.text.size() && page.text[offset] == '\n') ++offset;
-        if (offset >= page.text.size()) break;
+        if (offset < page.text.size() && page.text[offset] == '\n')
+            ++offset;
+        if (offset >= page.text.size())
+            break;
     }
-    cursor = Cursor{};
+    cursor = Cursor {};
     cursor.indent = firstOffset;
 }
 
@@ -122,7 +129,7 @@ void WriteAdvance(std::string& out, const WrdPage& page, const std::string& time
     cursor.c += w;
     cursor.x += w;
 }
-}
+} // namespace
 
 namespace WrdExport {
 std::string Script(const VDLFile& song)
@@ -137,7 +144,8 @@ std::string Script(const VDLFile& song)
 
     const int resolution = song.Resolution() > 0 ? song.Resolution() : 480;
     const int wrdTrack = song.header.wrdTrack;
-    if (wrdTrack < 0 || wrdTrack >= VDLFile::SlotCount) return out;
+    if (wrdTrack < 0 || wrdTrack >= VDLFile::SlotCount)
+        return out;
     AutoLock lock(const_cast<VDLFile&>(song));
     const EventList& events = song.Events(wrdTrack);
     WrdPage page;
@@ -145,10 +153,12 @@ std::string Script(const VDLFile& song)
     Cursor cursor;
     for (int32_t i = 0; i < events.Count(); ++i) {
         const Event* event = events.Get(i);
-        if (!event) continue;
-        if (event->kind != EVENT_WRD_PAGE && event->kind != EVENT_WRD_ADVANCE) continue;
-        std::string time = Format("@TIME(%d,%d);", event->measure + 1,
-                                  static_cast<int>(static_cast<int64_t>(event->tick) * 48 / resolution));
+        if (!event)
+            continue;
+        if (event->kind != EVENT_WRD_PAGE && event->kind != EVENT_WRD_ADVANCE)
+            continue;
+        std::string time = Format(
+            "@TIME(%d,%d);", event->measure + 1, static_cast<int>(static_cast<int64_t>(event->tick) * 48 / resolution));
         if (event->kind == EVENT_WRD_PAGE) {
             page = WrdPage::FromBlock(event->Data());
             havePage = true;
@@ -165,4 +175,4 @@ bool Export(const std::string& path, const VDLFile& song)
     std::string script = Script(song);
     return AtomicFile::Write(path, script.data(), script.size());
 }
-}
+} // namespace WrdExport

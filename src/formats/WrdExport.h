@@ -12,4 +12,4 @@ namespace WrdExport {
 std::string Script(const VDLFile& song);
 // Writes the script to path; false when the file cannot be created or written.
 bool Export(const std::string& path, const VDLFile& song);
-}
+} // namespace WrdExport

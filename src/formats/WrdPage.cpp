@@ -5,7 +5,8 @@
 namespace {
 int16_t Read16(std::span<const uint8_t> block, size_t offset, int16_t fallback)
 {
-    if (offset + 2 > block.size()) return fallback;
+    if (offset + 2 > block.size())
+        return fallback;
     return static_cast<int16_t>(block[offset] | (block[offset + 1] << 8));
 }
 void Write16(std::vector<uint8_t>& block, size_t offset, int32_t value)
@@ -13,7 +14,7 @@ void Write16(std::vector<uint8_t>& block, size_t offset, int32_t value)
     block[offset] = static_cast<uint8_t>(value & 0xFF);
     block[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
-}
+} // namespace
 
 WrdPage WrdPage::FromBlock(std::span<const uint8_t> block)
 {
@@ -27,7 +28,7 @@ WrdPage WrdPage::FromBlock(std::span<const uint8_t> block)
     page.centring = block.size() > 12 && block[12] != 0;
     if (block.size() > TextOffset) {
         auto text = block.subspan(TextOffset);
-        auto end = std::find(text.begin(), text.end(), uint8_t{0});
+        auto end = std::find(text.begin(), text.end(), uint8_t {0});
         page.text.assign(text.begin(), end);
     }
     return page;

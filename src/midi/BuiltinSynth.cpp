@@ -11,12 +11,12 @@ bool IsReset(const uint8_t* bytes, size_t length)
     if (length == 6 && bytes[1] == 0x7E && bytes[3] == 0x09 && bytes[4] == 0x01)
         return true;
     // GS Reset: F0 41 dd 42 12 40 00 7F 00 41 F7
-    if (length == 11 && bytes[1] == 0x41 && bytes[3] == 0x42 && bytes[4] == 0x12 && bytes[5] == 0x40 &&
-        bytes[6] == 0x00 && bytes[7] == 0x7F)
+    if (length == 11 && bytes[1] == 0x41 && bytes[3] == 0x42 && bytes[4] == 0x12 && bytes[5] == 0x40 && bytes[6] == 0x00
+        && bytes[7] == 0x7F)
         return true;
     // XG System On: F0 43 1n 4C 00 00 7E 00 F7
-    if (length == 9 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x10 && bytes[3] == 0x4C && bytes[4] == 0x00 &&
-        bytes[5] == 0x00 && bytes[6] == 0x7E)
+    if (length == 9 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x10 && bytes[3] == 0x4C && bytes[4] == 0x00
+        && bytes[5] == 0x00 && bytes[6] == 0x7E)
         return true;
     return false;
 }
@@ -35,7 +35,7 @@ bool Apply(fluid_settings_t* settings, const std::string& name, const std::strin
     }
 }
 
-}
+} // namespace
 
 std::string BuiltinSynth::SoundFontPath(const SynthOptions& options)
 {
@@ -149,21 +149,21 @@ void BuiltinSynth::SendMessage(const uint8_t* bytes, size_t length)
         return;
     }
     // GS master volume: F0 41 dd 42 12 40 00 04 vv sum F7 (vv 0-127).
-    if (length == 11 && bytes[1] == 0x41 && bytes[3] == 0x42 && bytes[4] == 0x12 && bytes[5] == 0x40 &&
-        bytes[6] == 0x00 && bytes[7] == 0x04) {
+    if (length == 11 && bytes[1] == 0x41 && bytes[3] == 0x42 && bytes[4] == 0x12 && bytes[5] == 0x40 && bytes[6] == 0x00
+        && bytes[7] == 0x04) {
         SetMasterVolume(bytes[8] * 16383u / 127u);
         return;
     }
     // XG master volume: F0 43 1n 4C 00 00 04 vv F7 (vv 0-127).
-    if (length == 9 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x10 && bytes[3] == 0x4C && bytes[4] == 0x00 &&
-        bytes[5] == 0x00 && bytes[6] == 0x04) {
+    if (length == 9 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x10 && bytes[3] == 0x4C && bytes[4] == 0x00
+        && bytes[5] == 0x00 && bytes[6] == 0x04) {
         SetMasterVolume(bytes[7] * 16383u / 127u);
         return;
     }
     if (IsReset(bytes, length))
         SetMasterVolume(16383);
-    fluid_synth_sysex(synth, reinterpret_cast<const char*>(bytes + 1), static_cast<int>(length - 2), nullptr, nullptr,
-                      nullptr, 0);
+    fluid_synth_sysex(
+        synth, reinterpret_cast<const char*>(bytes + 1), static_cast<int>(length - 2), nullptr, nullptr, nullptr, 0);
 }
 
 void BuiltinSynth::SetMasterVolume(unsigned volume14)
@@ -171,7 +171,4 @@ void BuiltinSynth::SetMasterVolume(unsigned volume14)
     fluid_synth_set_gain(synth, static_cast<float>(baseGain * volume14 / 16383.0));
 }
 
-double BuiltinSynth::Gain() const
-{
-    return fluid_synth_get_gain(synth);
-}
+double BuiltinSynth::Gain() const { return fluid_synth_get_gain(synth); }

@@ -13,4 +13,4 @@ public:
 namespace DeviceMessages {
 inline constexpr const char* MidiOutOpenFailed = "MIDI OUTデバイスのオープンに失敗しました。";
 inline constexpr const char* MidiInOpenFailed = "MIDI INデバイスがオープンできません。";
-}
+} // namespace DeviceMessages

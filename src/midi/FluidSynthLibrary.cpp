@@ -22,11 +22,11 @@ Loaded& Instance()
             loaded.error = std::string("FluidSynth cannot be loaded: ") + (why ? why : "unknown error");
             return;
         }
-#define VARDEL_FLUID_RESOLVE(name)                                                                     \
-    loaded.functions.name = reinterpret_cast<decltype(loaded.functions.name)>(::dlsym(handle, #name)); \
-    if (!loaded.functions.name) {                                                                      \
-        loaded.error = "FluidSynth lacks " #name;                                                      \
-        return;                                                                                        \
+#define VARDEL_FLUID_RESOLVE(name)                                                                                     \
+    loaded.functions.name = reinterpret_cast<decltype(loaded.functions.name)>(::dlsym(handle, #name));                 \
+    if (!loaded.functions.name) {                                                                                      \
+        loaded.error = "FluidSynth lacks " #name;                                                                      \
+        return;                                                                                                        \
     }
         VARDEL_FLUID_FUNCTIONS(VARDEL_FLUID_RESOLVE)
 #undef VARDEL_FLUID_RESOLVE
@@ -34,19 +34,10 @@ Loaded& Instance()
     });
     return loaded;
 }
-}
+} // namespace
 
-bool FluidSynthLibrary::Load()
-{
-    return Instance().ok;
-}
+bool FluidSynthLibrary::Load() { return Instance().ok; }
 
-const std::string& FluidSynthLibrary::Error()
-{
-    return Instance().error;
-}
+const std::string& FluidSynthLibrary::Error() { return Instance().error; }
 
-const FluidSynthLibrary& FluidSynthLibrary::Get()
-{
-    return Instance().functions;
-}
+const FluidSynthLibrary& FluidSynthLibrary::Get() { return Instance().functions; }

@@ -49,8 +49,9 @@ MIDIOut::MIDIOut(const MidiOutOptions& options) : MIDIOut()
         }
         const int index = choice.id < 0 ? -1 : MidiDevices::Resolve(choice, names);
         if (index < 0) {
-            Fail(i, "no output device " + std::to_string(choice.id) + (choice.name.empty() ? "" : " (" + choice.name + ")") +
-                        " in " + MidiDevices::ApiName(api));
+            Fail(i,
+                "no output device " + std::to_string(choice.id) + (choice.name.empty() ? "" : " (" + choice.name + ")")
+                    + " in " + MidiDevices::ApiName(api));
             continue;
         }
         const std::string client = options.clientName + " Port " + static_cast<char>('A' + i);
@@ -112,5 +113,5 @@ void MIDIOut::LongMsg(int track, int port, const uint8_t* bytes, int length)
     // for the next call once the lock is released.
     MidiOutputDevice* device = devices[port];
     MidiMessage::ForEachMessage(longBuffer.get(), static_cast<size_t>(length),
-                                [device](const uint8_t* message, size_t size) { device->SendMessage(message, size); });
+        [device](const uint8_t* message, size_t size) { device->SendMessage(message, size); });
 }

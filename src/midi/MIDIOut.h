@@ -41,7 +41,7 @@ public:
 private:
     void Fail(int port, const std::string& why);
 
-    std::array<MidiOutputDevice*, MaxPorts> devices{};
+    std::array<MidiOutputDevice*, MaxPorts> devices {};
     std::array<std::string, MaxPorts> deviceNames;
     std::vector<std::unique_ptr<MidiOutputDevice>> owned;
     // The one long-message buffer, reused by every LongMsg under the lock.

@@ -84,7 +84,7 @@ std::vector<std::string> Names(RtMidi::Api api, const char* client)
     return names;
 }
 
-}
+} // namespace
 
 RtMidi::Api ChooseApi(const std::string& setting)
 {
@@ -98,20 +98,11 @@ RtMidi::Api ChooseApi(const std::string& setting)
     return RtMidi::LINUX_ALSA;
 }
 
-std::string ApiName(RtMidi::Api api)
-{
-    return api == RtMidi::UNIX_JACK ? "jack" : "alsa";
-}
+std::string ApiName(RtMidi::Api api) { return api == RtMidi::UNIX_JACK ? "jack" : "alsa"; }
 
-std::vector<std::string> OutputNames(RtMidi::Api api)
-{
-    return Names<RtMidiOut>(api, "Vardel list");
-}
+std::vector<std::string> OutputNames(RtMidi::Api api) { return Names<RtMidiOut>(api, "Vardel list"); }
 
-std::vector<std::string> InputNames(RtMidi::Api api)
-{
-    return Names<RtMidiIn>(api, "Vardel list");
-}
+std::vector<std::string> InputNames(RtMidi::Api api) { return Names<RtMidiIn>(api, "Vardel list"); }
 
 int Resolve(const MidiDeviceChoice& choice, const std::vector<std::string>& names)
 {
@@ -152,4 +143,4 @@ std::unique_ptr<RtMidiIn> NewIn(RtMidi::Api api, const std::string& clientName)
     }
 }
 
-}
+} // namespace MidiDevices

@@ -34,4 +34,4 @@ int Resolve(const MidiDeviceChoice& choice, const std::vector<std::string>& name
 // (send results are not examined). Null when the API cannot be opened.
 std::unique_ptr<RtMidiOut> NewOut(RtMidi::Api api, const std::string& clientName);
 std::unique_ptr<RtMidiIn> NewIn(RtMidi::Api api, const std::string& clientName);
-}
+} // namespace MidiDevices

@@ -7,7 +7,7 @@
 namespace {
 // Longest exclusive message echoed (the output drops longer ones).
 constexpr size_t EchoLimit = 32767;
-}
+} // namespace
 
 MidiIn::MidiIn(const MidiInOptions& options)
 {
@@ -34,10 +34,7 @@ MidiIn::MidiIn(const MidiInOptions& options)
     accepting.store(true, std::memory_order_release);
 }
 
-MidiIn::~MidiIn()
-{
-    Shutdown();
-}
+MidiIn::~MidiIn() { Shutdown(); }
 
 void MidiIn::Shutdown()
 {

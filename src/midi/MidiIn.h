@@ -65,10 +65,10 @@ private:
     void Recycle(MidiInputHeader& header);
 
     std::array<MidiInputHeader, BufferCount> headers;
-    std::atomic<bool> accepting{false};
+    std::atomic<bool> accepting {false};
     std::unique_ptr<uint8_t[]> block;
-    std::atomic<int32_t> channelFilter{-1};
-    std::atomic<uint32_t> typeMask{DefaultTypeMask};
+    std::atomic<int32_t> channelFilter {-1};
+    std::atomic<uint32_t> typeMask {DefaultTypeMask};
     // Guards the echo fields against SetEcho while a message is echoed, so an
     // output is never used after its owner has switched the echo away from it.
     std::mutex echoMutex;

@@ -3,10 +3,7 @@
 
 MidiIn2::MidiIn2(MessageTarget* window, const MidiInOptions& options) : MidiIn(options), notifyWindow(window) {}
 
-MidiIn2::~MidiIn2()
-{
-    Shutdown();
-}
+MidiIn2::~MidiIn2() { Shutdown(); }
 
 void MidiIn2::BeginRecording(const TickClock* clock)
 {
@@ -30,10 +27,7 @@ bool MidiIn2::TryClaim()
     return claimed.compare_exchange_strong(expected, true, std::memory_order_acq_rel);
 }
 
-int32_t MidiIn2::Now() const
-{
-    return player ? player->Now() : 0;
-}
+int32_t MidiIn2::Now() const { return player ? player->Now() : 0; }
 
 void MidiIn2::OnShortMsg(uint32_t message)
 {

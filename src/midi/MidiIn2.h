@@ -41,12 +41,12 @@ private:
     const TickClock* player = nullptr;
     int32_t recordTime = 0;
     EventList recorded;
-    std::atomic<bool> recording{false};
+    std::atomic<bool> recording {false};
     // Held by the input thread while it records one message, and by Begin/End,
     // so the owner never reads `recorded` while a message is being added.
     std::mutex recordMutex;
-    std::array<Event*, PendingNoteCount> pendingNotes{};
-    std::array<int32_t, PendingNoteCount> pendingStart{};
+    std::array<Event*, PendingNoteCount> pendingNotes {};
+    std::array<int32_t, PendingNoteCount> pendingStart {};
     MessageTarget* notifyWindow;
-    std::atomic<bool> claimed{false};
+    std::atomic<bool> claimed {false};
 };

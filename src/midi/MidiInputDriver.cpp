@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-std::unique_ptr<MidiInputDriver> MidiInputDriver::Open(RtMidi::Api api, unsigned index, const std::string& clientName,
-                                                       MidiInputSink* sink)
+std::unique_ptr<MidiInputDriver> MidiInputDriver::Open(
+    RtMidi::Api api, unsigned index, const std::string& clientName, MidiInputSink* sink)
 {
     auto port = MidiDevices::NewIn(api, clientName);
     if (!port || index >= port->getPortCount())
@@ -27,10 +27,7 @@ MidiInputDriver::MidiInputDriver(std::unique_ptr<RtMidiIn> port, std::string nam
     deliverer = std::thread([this] { Deliver(); });
 }
 
-MidiInputDriver::~MidiInputDriver()
-{
-    Close();
-}
+MidiInputDriver::~MidiInputDriver() { Close(); }
 
 void MidiInputDriver::Close()
 {
@@ -81,7 +78,8 @@ bool MidiInputDriver::AddBuffer(MidiInputHeader* header)
         if (!(flags & MidiInputHeader::Prepared) || (flags & MidiInputHeader::InQueue) || closing)
             return false;
         header->bytesRecorded = 0;
-        header->flags.store((flags & ~(MidiInputHeader::Done | MidiInputHeader::Handled)) | MidiInputHeader::InQueue, std::memory_order_release);
+        header->flags.store((flags & ~(MidiInputHeader::Done | MidiInputHeader::Handled)) | MidiInputHeader::InQueue,
+            std::memory_order_release);
         buffers.push_back(header);
     }
     changed.notify_all();
@@ -147,6 +145,6 @@ void MidiInputDriver::DeliverExclusive(const std::vector<uint8_t>& message)
             std::memory_order_release);
         sink->OnDriverLongDone(header);
         if (count == 0)
-            return;  // a zero-length buffer cannot hold anything
+            return; // a zero-length buffer cannot hold anything
     }
 }

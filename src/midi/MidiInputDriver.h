@@ -27,8 +27,8 @@ public:
 class MidiInputDriver {
 public:
     // Opens source `index` of the API; null when it does not open.
-    static std::unique_ptr<MidiInputDriver> Open(RtMidi::Api api, unsigned index, const std::string& clientName,
-                                                 MidiInputSink* sink);
+    static std::unique_ptr<MidiInputDriver> Open(
+        RtMidi::Api api, unsigned index, const std::string& clientName, MidiInputSink* sink);
     ~MidiInputDriver();
     MidiInputDriver(const MidiInputDriver&) = delete;
     MidiInputDriver& operator=(const MidiInputDriver&) = delete;

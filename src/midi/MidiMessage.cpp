@@ -18,7 +18,7 @@ int ShortLength(uint8_t status)
         return 2;
     case 0xF2:
         return 3;
-    default:  // F4-F7 undefined/end, F8-FF realtime: one byte
+    default: // F4-F7 undefined/end, F8-FF realtime: one byte
         return 1;
     }
 }
@@ -45,17 +45,17 @@ void ForEachMessage(const uint8_t* bytes, size_t length, const std::function<voi
                 send(bytes + i, end - i + 1);
                 i = end + 1;
             } else {
-                i = end;  // unterminated: drop it, resume at the interrupting status
+                i = end; // unterminated: drop it, resume at the interrupting status
             }
             runningStatus = 0;
             continue;
         }
-        if (status >= 0xF8) {  // realtime bytes may sit anywhere
+        if (status >= 0xF8) { // realtime bytes may sit anywhere
             send(bytes + i, 1);
             ++i;
             continue;
         }
-        if (status == 0xF4 || status == 0xF5 || status == 0xF7) {  // undefined or a stray end
+        if (status == 0xF4 || status == 0xF5 || status == 0xF7) { // undefined or a stray end
             runningStatus = 0;
             ++i;
             continue;
@@ -73,7 +73,7 @@ void ForEachMessage(const uint8_t* bytes, size_t length, const std::function<voi
             message[0] = runningStatus;
             start = i;
         } else {
-            ++i;  // a data byte without a status
+            ++i; // a data byte without a status
             continue;
         }
         size_t got = 1;
@@ -91,4 +91,4 @@ void ForEachMessage(const uint8_t* bytes, size_t length, const std::function<voi
     }
 }
 
-}
+} // namespace MidiMessage

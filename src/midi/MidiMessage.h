@@ -14,4 +14,4 @@ uint32_t Pack(const uint8_t* bytes, size_t length);
 // system messages. Stray data bytes and an exclusive message without its F7 are
 // dropped, so a device never sees a fragment.
 void ForEachMessage(const uint8_t* bytes, size_t length, const std::function<void(const uint8_t*, size_t)>& send);
-}
+} // namespace MidiMessage

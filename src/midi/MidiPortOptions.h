@@ -38,6 +38,6 @@ struct MidiOutOptions {
 struct MidiInOptions {
     std::string api;
     // -1 none, n >= 0 input device n.
-    MidiDeviceChoice device{-1, {}};
+    MidiDeviceChoice device {-1, {}};
     std::string clientName = "Vardel";
 };

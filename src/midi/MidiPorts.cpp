@@ -10,8 +10,8 @@ std::unique_ptr<MIDIOut> OpenMidiOut(const MidiOutOptions& options, DeviceFailur
     return output;
 }
 
-std::unique_ptr<MidiIn2> OpenMidiIn(MessageTarget* mainWindow, const MidiInOptions& options, int32_t inch,
-                                    DeviceFailureReporter* reporter)
+std::unique_ptr<MidiIn2> OpenMidiIn(
+    MessageTarget* mainWindow, const MidiInOptions& options, int32_t inch, DeviceFailureReporter* reporter)
 {
     auto input = std::make_unique<MidiIn2>(mainWindow, options);
     input->SetTypeMask(MidiIn::DefaultTypeMask);
@@ -23,4 +23,4 @@ std::unique_ptr<MidiIn2> OpenMidiIn(MessageTarget* mainWindow, const MidiInOptio
     return input;
 }
 
-}
+} // namespace MidiPorts

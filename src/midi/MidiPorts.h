@@ -14,6 +14,6 @@ std::unique_ptr<MIDIOut> OpenMidiOut(const MidiOutOptions& options, DeviceFailur
 
 // The input for the main window with the fixed type mask and the channel
 // filter `inch` (0-15); started when it opened or when it is "none" (-1).
-std::unique_ptr<MidiIn2> OpenMidiIn(MessageTarget* mainWindow, const MidiInOptions& options, int32_t inch,
-                                    DeviceFailureReporter* reporter);
-}
+std::unique_ptr<MidiIn2> OpenMidiIn(
+    MessageTarget* mainWindow, const MidiInOptions& options, int32_t inch, DeviceFailureReporter* reporter);
+} // namespace MidiPorts

@@ -8,37 +8,49 @@ using namespace Chords;
 
 struct ChordShape {
     const char* name;
-    int kind;     // 0 takes tensions, 1 does not
-    int nameSet;  // spelling of the root with key code 0
+    int kind;                   // 0 takes tensions, 1 does not
+    int nameSet;                // spelling of the root with key code 0
     std::vector<int> intervals; // semitones above the root
     std::vector<int> major;     // degrees (semitones above the tonic) the chord belongs to
     std::vector<int> minor;
-    bool bassOnly = false;      // diminished sevenths are named from the bass only
+    bool bassOnly = false; // diminished sevenths are named from the bass only
 };
 
-const std::vector<int> AllMajorDegrees{0, 2, 4, 5, 7, 9, 11};
-const std::vector<int> AllMinorDegrees{0, 2, 3, 5, 7, 8, 9, 10, 11};
+const std::vector<int> AllMajorDegrees {0, 2, 4, 5, 7, 9, 11};
+const std::vector<int> AllMinorDegrees {0, 2, 3, 5, 7, 8, 9, 10, 11};
 
 const std::vector<ChordShape>& ChordTable()
 {
-    static const std::vector<ChordShape> table{
-        {"\x82" "7", 0, 0, {4, 7, 11}, {0, 5}, {3, 8}},
-        {"m\x82" "7", 0, 1, {3, 7, 11}, {}, {0}},
+    static const std::vector<ChordShape> table {
+        {"\x82"
+         "7",
+            0, 0, {4, 7, 11}, {0, 5}, {3, 8}},
+        {"m\x82"
+         "7",
+            0, 1, {3, 7, 11}, {}, {0}},
         {"m7", 0, 1, {3, 7, 10}, {2, 4, 9}, {0, 2, 5, 7}},
-        {"m7(\x81" "5)", 0, 2, {3, 6, 10}, {11}, {2, 9, 11}},
+        {"m7(\x81"
+         "5)",
+            0, 2, {3, 6, 10}, {11}, {2, 9, 11}},
         {"7", 0, 0, {4, 7, 10}, {0, 1, 2, 4, 6, 7, 9, 11}, {5, 7, 10}},
         {"7aug", 0, 0, {4, 8, 10}, {}, {}},
-        {"7(\x81" "5)", 0, 0, {4, 6, 10}, {}, {}},
+        {"7(\x81"
+         "5)",
+            0, 0, {4, 6, 10}, {}, {}},
         {"7sus4", 0, 0, {5, 7, 10}, AllMajorDegrees, AllMinorDegrees},
         {"m6", 0, 1, {3, 7, 9}, {}, {}},
         {"6", 0, 0, {4, 7, 9}, {}, {}},
         {"dim", 0, 3, {3, 6, 9}, {}, {3}, true},
         {"aug", 0, 1, {4, 8}, {}, {}},
-        {"(\x81" "5)", 0, 2, {4, 6}, {}, {3}},
+        {"(\x81"
+         "5)",
+            0, 2, {4, 6}, {}, {3}},
         {"sus4", 0, 0, {5, 7}, AllMajorDegrees, AllMinorDegrees},
         {"", 0, 0, {4, 7}, {0, 1, 5, 7}, {3, 5, 7, 8, 10}},
         {"m", 0, 1, {3, 7}, {2, 4, 9}, {0, 2, 5, 7}},
-        {"m(\x81" "5)", 0, 2, {3, 6}, {11}, {2, 9, 11}},
+        {"m(\x81"
+         "5)",
+            0, 2, {3, 6}, {11}, {2, 9, 11}},
         {"(Power)", 1, 4, {7}, AllMajorDegrees, AllMinorDegrees},
     };
     return table;
@@ -50,7 +62,17 @@ struct Tension {
     const char* name;
 };
 constexpr Tension Tensions[] = {
-    {1, "\x81" "9"}, {2, "9"}, {3, "\x80" "9"}, {5, "\x83"}, {6, "\x80\x83"}, {8, "\x81\x84"}, {9, "\x84"},
+    {1,
+        "\x81"
+        "9"},
+    {2, "9"},
+    {3,
+        "\x80"
+        "9"},
+    {5, "\x83"},
+    {6, "\x80\x83"},
+    {8, "\x81\x84"},
+    {9, "\x84"},
 };
 
 // Root spellings: key code 0 by name set, then flat keys and sharp keys.
@@ -69,8 +91,22 @@ constexpr int MajorDegreeColours[12] = {20, 24, 25, 24, 28, 17, 24, 18, 24, 28, 
 constexpr int MinorDegreeColours[12] = {20, 24, 25, 28, 24, 17, 24, 18, 25, 28, 25, 26};
 
 constexpr uint32_t ColourTable[16] = {
-    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
-    0x000000, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0x808080,
+    0xFFFFFF,
+    0x0000FF,
+    0xFF0000,
+    0xFF00FF,
+    0x00FF00,
+    0x00FFFF,
+    0xFFFF00,
+    0xFFFFFF,
+    0x000000,
+    0x000080,
+    0x800000,
+    0x800080,
+    0x008000,
+    0x008080,
+    0x808000,
+    0x808080,
 };
 
 bool Contains(const std::vector<int>& values, int value)
@@ -91,7 +127,7 @@ int EntryColour(const ChordShape& chord, int root, uint32_t key)
         return 19; // a secondary dominant
     return minor ? MinorDegreeColours[degree] : MajorDegreeColours[degree];
 }
-}
+} // namespace
 
 namespace Chords {
 uint32_t MonitorColour(int code)
@@ -132,7 +168,7 @@ std::string RootName(int pitch, uint32_t key, int nameSet)
         return SpellingsByNameSet[nameSet >= 0 && nameSet < 5 ? nameSet : 0][pitch];
     return (key & 8) ? FlatSpellings[pitch] : SharpSpellings[pitch];
 }
-}
+} // namespace Chords
 
 std::string NameChords(const Chords::PitchClasses& pitches, uint32_t key)
 {
@@ -156,7 +192,7 @@ std::string NameChords(const Chords::PitchClasses& pitches, uint32_t key)
         for (const ChordShape& chord : ChordTable()) {
             if (chord.bassOnly && root != pitches.bass)
                 continue;
-            std::array<bool, 12> rel{};
+            std::array<bool, 12> rel {};
             for (int i = 1; i < 12; ++i)
                 rel[static_cast<size_t>(i)] = pitches.present[static_cast<size_t>((root + i) % 12)];
             bool hasAll = true;

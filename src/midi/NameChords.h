@@ -28,7 +28,7 @@ uint32_t MonitorColour(int code);
 // The pitch classes among 128 per-key values (a value other than 0 counts) and
 // the pitch class of the lowest such key (-1 when none).
 struct PitchClasses {
-    std::array<bool, 12> present{};
+    std::array<bool, 12> present {};
     int bass = -1;
     friend bool operator==(const PitchClasses&, const PitchClasses&) = default;
 };
@@ -39,7 +39,7 @@ int KeyTonic(uint32_t key);
 // The spelling of pitch class `pitch` for key code k; nameSet chooses the
 // spelling of key code 0 (0-4, by the chord's name set).
 std::string RootName(int pitch, uint32_t key, int nameSet);
-}
+} // namespace Chords
 
 // Every chord the pitch classes form, as the monitor shows them: colour code 16,
 // then per chord its colour code, root, name, "(" tensions ")" when it has

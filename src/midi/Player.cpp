@@ -32,12 +32,12 @@ void SpinUntilClear(const std::atomic<bool>& flag)
     while (flag.load(std::memory_order_acquire))
         std::this_thread::yield();
 }
-}
+} // namespace
 
 void Player::TrackState::FreeNotes()
 {
     for (NoteSlot& slot : notes)
-        slot = NoteSlot{};
+        slot = NoteSlot {};
     noteCount.fill(0);
     noteFlags.fill(0);
     activeNotes = 0;
@@ -63,15 +63,9 @@ Player::~Player()
     SilenceAll();
 }
 
-void Player::WaitForCallback() const
-{
-    SpinUntilClear(inCallback);
-}
+void Player::WaitForCallback() const { SpinUntilClear(inCallback); }
 
-uint32_t Player::Resolution() const
-{
-    return header ? header->resolution : 0;
-}
+uint32_t Player::Resolution() const { return header ? header->resolution : 0; }
 
 int64_t Player::PositionTicks(const Position& p) const
 {
@@ -228,7 +222,7 @@ void Player::TakeConductorEntry(uint32_t measure)
         AutoLock lock(song->conductor);
         currentEntry = song->conductor.Find(measure);
     } else {
-        currentEntry = TimeSignature{};
+        currentEntry = TimeSignature {};
     }
     ticksPerMeasure = currentEntry.MeasureLength(resolution);
     ticksPerBeat = currentEntry.BeatLength(resolution);
@@ -304,11 +298,12 @@ bool Player::ProcessTick()
 void Player::ReleaseNote(int track, TrackState& state, NoteSlot& slot, bool setTick)
 {
     const int noteKey = slot.key;
-    slot = NoteSlot{};
+    slot = NoteSlot {};
     if (setTick)
         output->SetTick(track, now);
     if (!state.muted.load(std::memory_order_relaxed) && state.channel < 16)
-        output->ShortMsg(track, state.port, Pack(static_cast<uint8_t>(0x90 | state.channel), static_cast<uint8_t>(noteKey), 0));
+        output->ShortMsg(
+            track, state.port, Pack(static_cast<uint8_t>(0x90 | state.channel), static_cast<uint8_t>(noteKey), 0));
     --state.activeNotes;
     if (tracks && tracks[track].mode == TRACK_MELODY)
         --keyCount[static_cast<size_t>(noteKey)];
@@ -380,8 +375,8 @@ void Player::SendLong(int track, TrackState& state, const uint8_t* bytes, int le
         return;
     if (length < ExclusiveTemplateLimit) {
         uint8_t expanded[TemplateBufferSize];
-        const size_t count = ExpandTemplate(bytes, static_cast<size_t>(length), expanded, sizeof expanded, state.channel,
-                                            static_cast<uint32_t>(p2), static_cast<uint32_t>(p1));
+        const size_t count = ExpandTemplate(bytes, static_cast<size_t>(length), expanded, sizeof expanded,
+            state.channel, static_cast<uint32_t>(p2), static_cast<uint32_t>(p1));
         if (count)
             output->LongMsg(track, state.port, expanded, static_cast<int>(count));
     } else {
@@ -513,8 +508,7 @@ void Player::SendControl(int track, int number, int32_t p2, int32_t p1, bool liv
         if (const ModuleInformation* module = ModuleOf(track)) {
             uint8_t expanded[TemplateBufferSize];
             const size_t count = ExpandControlTemplate(module->controls[static_cast<size_t>(number)], expanded,
-                                                       sizeof expanded, state.channel, static_cast<uint32_t>(p2),
-                                                       static_cast<uint32_t>(p1));
+                sizeof expanded, state.channel, static_cast<uint32_t>(p2), static_cast<uint32_t>(p1));
             if (count)
                 output->LongMsg(track, state.port, expanded, static_cast<int>(count));
         }
@@ -555,10 +549,7 @@ void Player::SilenceAll()
 
 // ---- positioning -------------------------------------------------------------
 
-void Player::Locate(const Position& p)
-{
-    LocateAt(p, PositionTicks(p));
-}
+void Player::Locate(const Position& p) { LocateAt(p, PositionTicks(p)); }
 
 void Player::LocateAt(const Position& p, int64_t ticks)
 {
@@ -709,7 +700,8 @@ void Player::Render()
                         ticksPerBeat = currentEntry.BeatLength(Resolution());
                         const std::string_view mark = currentEntry.Mark();
                         output->SetTick(0, now);
-                        output->Meta(0, 6, reinterpret_cast<const uint8_t*>(mark.data()), static_cast<int>(mark.size()));
+                        output->Meta(
+                            0, 6, reinterpret_cast<const uint8_t*>(mark.data()), static_cast<int>(mark.size()));
                         output->TimeSignature(currentEntry.numerator, currentEntry.denominator, currentEntry.key, 24);
                         ++entryIndex;
                     }

@@ -57,21 +57,21 @@ public:
     };
 
     struct TrackState {
-        int32_t next = 0;   // index of the next event of the track's list to look at
-        int32_t offset = 0; // the track's stepShift in ticks
+        int32_t next = 0;    // index of the next event of the track's list to look at
+        int32_t offset = 0;  // the track's stepShift in ticks
         uint8_t channel = 0; // 0-15; 16 or more: the track sends nothing
         uint8_t port = 0;
         bool ended = false;
-        std::atomic<bool> changed{false}; // played or released since the views last looked
-        std::atomic<bool> muted{false};   // notes suppressed; kept across songs
-        std::array<NoteSlot, NoteSlots> notes{};
-        std::array<int32_t, 128> noteCount{}; // sounding instances per key
+        std::atomic<bool> changed {false}; // played or released since the views last looked
+        std::atomic<bool> muted {false};   // notes suppressed; kept across songs
+        std::array<NoteSlot, NoteSlots> notes {};
+        std::array<int32_t, 128> noteCount {}; // sounding instances per key
         // Per key: bit 0 sounded since the last reset, bit 15 held by the sustain pedal.
-        std::array<int32_t, 128> noteFlags{};
+        std::array<int32_t, 128> noteFlags {};
         int32_t activeNotes = 0;
         // Current raw value per control number (0-127 MIDI, 128-255 virtual).
-        std::array<std::atomic<int32_t>, 256> controls{};
-        std::atomic<int32_t> program{0};
+        std::array<std::atomic<int32_t>, 256> controls {};
+        std::atomic<int32_t> program {0};
         // The virtual controls of the track's module (from the header's module at Restart).
         const ModuleInformation::Controls* module = nullptr;
 
@@ -137,10 +137,7 @@ public:
     void StepToNextEvent(int track);
 
     // Two wrapping 32-bit counters: b - a, or b + (0xFFFFFFFF - a) when a > b.
-    static uint32_t ElapsedBetween(uint32_t a, uint32_t b)
-    {
-        return a <= b ? b - a : b + (0xFFFFFFFFu - a);
-    }
+    static uint32_t ElapsedBetween(uint32_t a, uint32_t b) { return a <= b ? b - a : b + (0xFFFFFFFFu - a); }
 
     // Fields, in the engine's order. Other parts read position, now, playing,
     // timerRunning, tempo, key, keyCount and the track states directly.
@@ -150,34 +147,34 @@ public:
     const VDLHeader* header = nullptr;
     VDLFile* song = nullptr;
     int32_t trackCount = 0;
-    std::atomic<bool> metronome{true}; // clicks while recording
-    bool prepared = false;             // set by Restart, cleared when something plays
-    std::atomic<bool> recording{false};
-    std::atomic<int32_t> recordTrack{-1}; // not played while recording; -1 = none
-    std::atomic<MessageTarget*> endNotify{nullptr}; // UM_PLAYED (0, 0) when playback ends by itself
+    std::atomic<bool> metronome {true}; // clicks while recording
+    bool prepared = false;              // set by Restart, cleared when something plays
+    std::atomic<bool> recording {false};
+    std::atomic<int32_t> recordTrack {-1};           // not played while recording; -1 = none
+    std::atomic<MessageTarget*> endNotify {nullptr}; // UM_PLAYED (0, 0) when playback ends by itself
     MIDIOutBase* output = nullptr;
     Application app;
     std::array<TrackState, TrackSlots> trackStates;
-    int32_t tempo = 120;     // beats per minute in force
-    Position position;       // the tick about to be played
-    int32_t now = 0;         // the same as an absolute tick
-    uint32_t key = 0;        // key code in force
-    std::array<int32_t, 128> keyCount{}; // sounding notes per key over the Melody tracks
-    uint32_t lastWallTime = 0; // milliseconds at the previous timer call
-    uint32_t tickTime = 0;     // microseconds of song time consumed by processed ticks
-    uint32_t wallTime = 0;     // scaled microseconds of wall time elapsed
-    int32_t usPerTick = 5;     // microseconds per tick, truncated (TempoClock carries the rest)
+    int32_t tempo = 120;                  // beats per minute in force
+    Position position;                    // the tick about to be played
+    int32_t now = 0;                      // the same as an absolute tick
+    uint32_t key = 0;                     // key code in force
+    std::array<int32_t, 128> keyCount {}; // sounding notes per key over the Melody tracks
+    uint32_t lastWallTime = 0;            // milliseconds at the previous timer call
+    uint32_t tickTime = 0;                // microseconds of song time consumed by processed ticks
+    uint32_t wallTime = 0;                // scaled microseconds of wall time elapsed
+    int32_t usPerTick = 5;                // microseconds per tick, truncated (TempoClock carries the rest)
     uint32_t timerPeriod = DefaultTimerPeriodMs;
     uint32_t ticksPerMeasure = 1920;
     uint32_t ticksPerBeat = 480;
-    std::atomic<bool> timerRunning{false};
+    std::atomic<bool> timerRunning {false};
     uint32_t timerId = 0;
-    TimeSignature currentEntry; // copy of the conductor entry in force
-    int32_t warmup = 0;         // timer calls still to skip after StartTimer
-    std::atomic<bool> quiet{false}; // no UM_PLAYED to the main window
-    std::atomic<bool> playing{false};
-    std::atomic<uint32_t> tempoScale{256}; // speed factor in 1/256
-    std::atomic<uint32_t> speed{1};        // fast-forward multiplier (4 while F12 is held)
+    TimeSignature currentEntry;      // copy of the conductor entry in force
+    int32_t warmup = 0;              // timer calls still to skip after StartTimer
+    std::atomic<bool> quiet {false}; // no UM_PLAYED to the main window
+    std::atomic<bool> playing {false};
+    std::atomic<uint32_t> tempoScale {256}; // speed factor in 1/256
+    std::atomic<uint32_t> speed {1};        // fast-forward multiplier (4 while F12 is held)
     bool looping = false;
     Position loopStart;
     Position loopEnd;
@@ -185,7 +182,7 @@ public:
     Position playToEnd;
     Position pendingStart;
     bool hasPendingStart = false;
-    std::atomic<bool> inCallback{false};
+    std::atomic<bool> inCallback {false};
 
 private:
     void WaitForCallback() const;
@@ -209,7 +206,7 @@ private:
     std::unique_ptr<PlayerTimeSource> ownedTime;
     PlayerTimeSource* time = nullptr;
     TempoClock tempoClock;
-    uint32_t scaleCarry = 0;   // the 1/256 µs left over by the tempoScale division
-    int64_t loopStartTicks = 0; // loopStart as an absolute tick (the loop jump must not allocate)
+    uint32_t scaleCarry = 0;      // the 1/256 µs left over by the tempoScale division
+    int64_t loopStartTicks = 0;   // loopStart as an absolute tick (the loop jump must not allocate)
     bool lastPassAllDone = false; // every track of the last tick had ended and held no notes
 };

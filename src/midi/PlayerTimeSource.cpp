@@ -2,10 +2,7 @@
 #include "base/Clock.h"
 #include "midi/Player.h"
 
-uint32_t SystemTimeSource::NowMs()
-{
-    return Clock::NowMs();
-}
+uint32_t SystemTimeSource::NowMs() { return Clock::NowMs(); }
 
 bool SystemTimeSource::Start(uint32_t periodMs, Player& player)
 {

@@ -34,6 +34,6 @@ private:
     // A stop from the timer's own call only halts the calls: the thread itself
     // is joined by the next Start or Stop from another thread, which is the only
     // place that touches the timer's thread object.
-    std::atomic<std::thread::id> timerThread{};
-    std::atomic<bool> halted{false};
+    std::atomic<std::thread::id> timerThread {};
+    std::atomic<bool> halted {false};
 };

@@ -16,21 +16,28 @@ int32_t RecordingTake::EngineClock::Now() const
 }
 
 RecordingTake::RecordingTake(VDLFile& song, Player& player, MidiIn2& input, UndoHistory& undo, InputRouting* routing,
-                             MessageTarget* endNotify, Notify notify)
-    : song(song), player(player), input(input), undo(undo), routing(routing), endNotify(endNotify),
-      notify(std::move(notify)), clock(player)
-{
-}
+    MessageTarget* endNotify, Notify notify)
+    : song(song),
+      player(player),
+      input(input),
+      undo(undo),
+      routing(routing),
+      endNotify(endNotify),
+      notify(std::move(notify)),
+      clock(player)
+{}
 
 RecordingTake::~RecordingTake()
 {
-    if (running) Abandon();
+    if (running)
+        Abandon();
 }
 
 void RecordingTake::SetRecordTrack(int32_t track)
 {
     settings.track = track;
-    if (routing) routing->SetThruTrack(track);
+    if (routing)
+        routing->SetThruTrack(track);
 }
 
 void RecordingTake::SetTempoScale(uint32_t scale)
@@ -51,7 +58,8 @@ void RecordingTake::StopTake()
 void RecordingTake::Abandon()
 {
     player.Pause();
-    if (running) StopTake();
+    if (running)
+        StopTake();
     player.tempoScale.store(tempoScale);
 }
 
@@ -63,8 +71,10 @@ void RecordingTake::StartPlayback(const Settings& take)
     } else {
         takeStart = player.position;
     }
-    if (take.hasEnd) player.PlayTo(take.end.measure, take.end.tick);
-    else player.Resume();
+    if (take.hasEnd)
+        player.PlayTo(take.end.measure, take.end.tick);
+    else
+        player.Resume();
 }
 
 void RecordingTake::Begin(const Settings& take)
@@ -90,18 +100,21 @@ void RecordingTake::Play(const Settings& range)
 
 bool RecordingTake::Finish()
 {
-    if (!running || !input.Recording()) return false;
+    if (!running || !input.Recording())
+        return false;
     takeEnd = player.position;
     StopTake();
     const int32_t track = settings.track;
     EventList& events = song.Events(track);
     undo.ReadyUndo("EVENTLIST", events.Clone(), track, 0);
-    if (settings.replace) ErasePositionRange(events, takeStart, takeEnd);
+    if (settings.replace)
+        ErasePositionRange(events, takeStart, takeEnd);
     // The input appends without normalizing; the merge needs the take's length.
     input.Recorded().Normalize();
     MergeClip(events, input.Recorded(), Position(0, 0));
     events.Normalize();
-    if (notify) notify(4, track, -1);
+    if (notify)
+        notify(4, track, -1);
     undo.AddUndoBuffer();
     return true;
 }

@@ -23,11 +23,11 @@ public:
 
     struct Settings {
         int32_t track = 1;
-        bool replace = false;  // erase the recorded range first (otherwise mix)
+        bool replace = false; // erase the recorded range first (otherwise mix)
         bool metronome = true;
         bool hasStart = false; // otherwise the take starts at the player's position
         Position start;
-        bool hasEnd = false;   // otherwise it runs until Finish
+        bool hasEnd = false; // otherwise it runs until Finish
         Position end;
     };
     // Told (code, a, b) when the record track's events changed, as Broadcast takes it.
@@ -36,7 +36,7 @@ public:
     // endNotify receives UM_PLAYED (0, 0) when the player stops at the end
     // position; the owner then calls Finish. routing may be null.
     RecordingTake(VDLFile& song, Player& player, MidiIn2& input, UndoHistory& undo, InputRouting* routing,
-                  MessageTarget* endNotify, Notify notify);
+        MessageTarget* endNotify, Notify notify);
     ~RecordingTake();
     RecordingTake(const RecordingTake&) = delete;
     RecordingTake& operator=(const RecordingTake&) = delete;

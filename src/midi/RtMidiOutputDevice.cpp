@@ -2,7 +2,8 @@
 #include "midi/MidiDevices.h"
 #include "midi/MidiMessage.h"
 
-std::unique_ptr<RtMidiOutputDevice> RtMidiOutputDevice::Open(RtMidi::Api api, unsigned index, const std::string& clientName)
+std::unique_ptr<RtMidiOutputDevice> RtMidiOutputDevice::Open(
+    RtMidi::Api api, unsigned index, const std::string& clientName)
 {
     auto port = MidiDevices::NewOut(api, clientName);
     if (!port || index >= port->getPortCount())
@@ -16,15 +17,12 @@ std::unique_ptr<RtMidiOutputDevice> RtMidiOutputDevice::Open(RtMidi::Api api, un
 
 void RtMidiOutputDevice::SendShort(uint32_t message)
 {
-    const uint8_t bytes[3] = {static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8),
-                              static_cast<uint8_t>(message >> 16)};
+    const uint8_t bytes[3]
+        = {static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8), static_cast<uint8_t>(message >> 16)};
     const int length = MidiMessage::ShortLength(bytes[0]);
     if (length == 0)
         return;
     port->sendMessage(bytes, static_cast<size_t>(length));
 }
 
-void RtMidiOutputDevice::SendMessage(const uint8_t* bytes, size_t length)
-{
-    port->sendMessage(bytes, length);
-}
+void RtMidiOutputDevice::SendMessage(const uint8_t* bytes, size_t length) { port->sendMessage(bytes, length); }

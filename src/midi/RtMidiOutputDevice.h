@@ -17,7 +17,8 @@ public:
     const std::string& Name() const { return name; }
 
 private:
-    RtMidiOutputDevice(std::unique_ptr<RtMidiOut> port, std::string name) : port(std::move(port)), name(std::move(name)) {}
+    RtMidiOutputDevice(std::unique_ptr<RtMidiOut> port, std::string name) : port(std::move(port)), name(std::move(name))
+    {}
 
     std::unique_ptr<RtMidiOut> port;
     std::string name;

@@ -13,7 +13,7 @@ Position Clamped(int measure, int tick)
 {
     return Position(static_cast<uint16_t>(std::clamp(measure, 0, 0xFFFF)), tick);
 }
-}
+} // namespace
 
 void Player::Pause()
 {

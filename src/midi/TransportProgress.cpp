@@ -107,8 +107,5 @@ void RewindAndReset(Player& player)
     player.Restart(true);
 }
 
-void FastForward(Player& player, bool held)
-{
-    player.speed.store(held ? 4u : 1u, std::memory_order_relaxed);
-}
-}
+void FastForward(Player& player, bool held) { player.speed.store(held ? 4u : 1u, std::memory_order_relaxed); }
+} // namespace TransportProgress

@@ -12,10 +12,10 @@ class Player;
 namespace TransportProgress {
 using Broadcast = std::function<void(int code, int a, int b)>;
 
-constexpr int Played = 256;        // a track played (track, index of its last event played)
-constexpr int PlayPosition = 512;  // the play position (measure, tick)
-constexpr int FollowPlay = 1280;   // the play position moved during playback (measure, tick)
-constexpr int TrackHeader = 2;     // code of a track-properties change
+constexpr int Played = 256;       // a track played (track, index of its last event played)
+constexpr int PlayPosition = 512; // the play position (measure, tick)
+constexpr int FollowPlay = 1280;  // the play position moved during playback (measure, tick)
+constexpr int TrackHeader = 2;    // code of a track-properties change
 constexpr uint32_t ProgressPeriodMs = 50;
 
 // The index of the last event played on a track: next - 1, or 0 when next is 0.
@@ -46,4 +46,4 @@ bool RunCommand(Player& player, int command, int currentMeasure);
 void RewindAndReset(Player& player);
 // F12 down / up: four times fast forward while held.
 void FastForward(Player& player, bool held);
-}
+} // namespace TransportProgress

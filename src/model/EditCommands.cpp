@@ -316,8 +316,8 @@ bool EditCommands::Quantize(const EditTarget& target, int32_t grid, int32_t stre
     return true;
 }
 
-bool EditCommands::LumpChange(const EditTarget& target, const LumpChangeRequest& request,
-    const LumpChangeControlTable* controls)
+bool EditCommands::LumpChange(
+    const EditTarget& target, const LumpChangeRequest& request, const LumpChangeControlTable* controls)
 {
     if (!IsEnabled(EditCommandId::LumpChange, target))
         return false;

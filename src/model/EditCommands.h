@@ -10,21 +10,21 @@ struct LumpChangeRequest;
 
 // Command numbers of the edit commands.
 namespace EditCommandId {
-inline constexpr int32_t Undo = 24321;        // "元に戻す(&U)"
-inline constexpr int32_t Cut = 24322;         // "切り取り(&T)"
-inline constexpr int32_t Copy = 24323;        // "コピー(&C)"
-inline constexpr int32_t Paste = 24324;       // "貼り付け(&P)"
-inline constexpr int32_t Delete = 24325;      // "削除(Delete)(&D)"
-inline constexpr int32_t DeleteShift = 4001;  // "削除(Erase)(&E)"
-inline constexpr int32_t InsertPaste = 4003;  // "挿入貼り付け(&I)"
-inline constexpr int32_t Quantize = 4005;     // "クォンタイズ(&Q)"
-inline constexpr int32_t InsertBlank = 4008;  // "空白挿入(&I)"
-inline constexpr int32_t LumpChange = 4100;   // "一括変更(&L)"
-inline constexpr int32_t Transpose = 4106;    // "トランスポーズ(&R)"
-inline constexpr int32_t OctaveUp = 4107;     // "1 Octove増"
-inline constexpr int32_t OctaveDown = 4108;   // "1 Octove減"
-inline constexpr int32_t SelectAll = 4200;    // "すべて選択(&A)"
-}
+inline constexpr int32_t Undo = 24321;       // "元に戻す(&U)"
+inline constexpr int32_t Cut = 24322;        // "切り取り(&T)"
+inline constexpr int32_t Copy = 24323;       // "コピー(&C)"
+inline constexpr int32_t Paste = 24324;      // "貼り付け(&P)"
+inline constexpr int32_t Delete = 24325;     // "削除(Delete)(&D)"
+inline constexpr int32_t DeleteShift = 4001; // "削除(Erase)(&E)"
+inline constexpr int32_t InsertPaste = 4003; // "挿入貼り付け(&I)"
+inline constexpr int32_t Quantize = 4005;    // "クォンタイズ(&Q)"
+inline constexpr int32_t InsertBlank = 4008; // "空白挿入(&I)"
+inline constexpr int32_t LumpChange = 4100;  // "一括変更(&L)"
+inline constexpr int32_t Transpose = 4106;   // "トランスポーズ(&R)"
+inline constexpr int32_t OctaveUp = 4107;    // "1 Octove増"
+inline constexpr int32_t OctaveDown = 4108;  // "1 Octove減"
+inline constexpr int32_t SelectAll = 4200;   // "すべて選択(&A)"
+} // namespace EditCommandId
 
 // The view a command comes from: its track, and whether it is the all-track
 // list (whose edits are recorded as whole-song snapshots).

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-Event::Event(const Event& other)
-    : EventBase(other), UndoObject(other), measure(other.measure), tick(other.tick)
+Event::Event(const Event& other) : EventBase(other), UndoObject(other), measure(other.measure), tick(other.tick)
 {
     SetData(other.Data());
 }

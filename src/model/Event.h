@@ -24,8 +24,7 @@ public:
     explicit Event(const EventBase& base) : EventBase(base) {}
     Event(uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
         : EventBase(kind, number, time, gate, value)
-    {
-    }
+    {}
     Event(const Event& other);
     Event& operator=(const Event& other);
     Event(Event&&) noexcept = default;
@@ -49,7 +48,8 @@ public:
     void AllocateData(int32_t length);
     std::span<const uint8_t> Data() const
     {
-        return data ? std::span<const uint8_t>(data.get(), static_cast<size_t>(dataLength)) : std::span<const uint8_t>();
+        return data ? std::span<const uint8_t>(data.get(), static_cast<size_t>(dataLength))
+                    : std::span<const uint8_t>();
     }
 
     // Events are allocated from a pool of fixed-size blocks (the list stores

@@ -42,8 +42,7 @@ struct EventBase {
     constexpr EventBase() = default;
     constexpr EventBase(uint8_t kind, uint8_t number, uint32_t time, uint16_t gate, uint16_t value)
         : kind(kind), number(number), time(time), gate(gate), value(value)
-    {
-    }
+    {}
 
     // kind at byte 0, number at 1, time at 2, gate at 6, value at 8, little-endian.
     // Both need at least RecordSize bytes (checked; std::out_of_range otherwise).

@@ -20,7 +20,7 @@ uint32_t AddClamped(uint32_t time, int64_t delta)
 // Up to this many pending inserts are placed one by one (bisection and a block
 // move each); longer runs go through one sort and merge.
 constexpr size_t PlaceOneByOneLimit = 8;
-}
+} // namespace
 
 EventList::EventList(VDLFile* song, VDLTrack* track) : song(song), track(track) {}
 

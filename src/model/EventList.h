@@ -160,7 +160,7 @@ private:
     std::vector<int32_t> measureIndex; // size is the measure-index capacity
     // Inserted events not yet placed into items, in insertion order (owned).
     std::vector<Event*> pending;
-    Event* pendingEnd = nullptr;    // the EVENT_END that pending inserts move, or null
-    uint32_t pendingLatest = 0;     // latest time of an ordinary event, pending ones included
+    Event* pendingEnd = nullptr; // the EVENT_END that pending inserts move, or null
+    uint32_t pendingLatest = 0;  // latest time of an ordinary event, pending ones included
     bool pendingHasOrdinary = false;
 };

@@ -26,7 +26,7 @@ namespace {
 // song of many events then takes one page fault per slab instead of one per
 // 4 KiB (the faults were a quarter of a large import's time), while the first
 // slab keeps a small song's memory to the pages it touches.
-constexpr size_t SlabSize = size_t{2} << 20;
+constexpr size_t SlabSize = size_t {2} << 20;
 constexpr size_t BlockSize = sizeof(Event);
 
 // The free blocks of a slab form a list of runs: count adjacent free blocks
@@ -139,10 +139,7 @@ Slab* NewSlab(bool hugePages)
     return slab;
 }
 
-bool HasRoom(const Slab* slab)
-{
-    return slab->freeList || slab->fresh < SlabEnd(const_cast<Slab*>(slab));
-}
+bool HasRoom(const Slab* slab) { return slab->freeList || slab->fresh < SlabEnd(const_cast<Slab*>(slab)); }
 
 // Up to count blocks into blocks[]: freed blocks of the first slab with room,
 // then its fresh ones, slab after slab. Returns how many were taken; throws
@@ -176,7 +173,8 @@ bool HasRoom(const Slab* slab)
             uint8_t* const first = reinterpret_cast<uint8_t*>(run);
             for (size_t i = 0; i < used; ++i)
                 blocks[taken++] = first + i * BlockSize;
-            slab->freeList = used < runLength ? ::new (first + used * BlockSize) FreeBlock{next, runLength - used} : next;
+            slab->freeList
+                = used < runLength ? ::new (first + used * BlockSize) FreeBlock {next, runLength - used} : next;
         }
         uint8_t* fresh = slab->fresh;
         const size_t fromFresh = std::min(static_cast<size_t>(SlabEnd(slab) - fresh) / BlockSize, count - taken);
@@ -207,11 +205,11 @@ bool HasRoom(const Slab* slab)
         uint8_t* const runStart = reinterpret_cast<uint8_t*>(run);
         if (run && block + BlockSize == runStart) {
             // Just below the first run: the run now starts here.
-            slab->freeList = ::new (block) FreeBlock{run->next, run->count + 1};
+            slab->freeList = ::new (block) FreeBlock {run->next, run->count + 1};
         } else if (run && block == runStart + run->count * BlockSize) {
             ++run->count; // just above its last block
         } else {
-            slab->freeList = ::new (block) FreeBlock{run, 1};
+            slab->freeList = ::new (block) FreeBlock {run, 1};
         }
     }
     --slab->live;
@@ -236,7 +234,7 @@ bool HasRoom(const Slab* slab)
         Link(pool, slab);
 }
 
-}
+} // namespace
 
 namespace EventPool {
 
@@ -326,4 +324,4 @@ size_t LiveCount()
     return pool.liveCount;
 }
 
-}
+} // namespace EventPool

@@ -21,4 +21,4 @@ void FreeBlocks(void* const* blocks, size_t count) noexcept;
 size_t ReservedBytes();
 // Number of events currently allocated.
 size_t LiveCount();
-}
+} // namespace EventPool

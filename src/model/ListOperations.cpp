@@ -46,7 +46,7 @@ std::unique_ptr<Event> EndEvent(int64_t time)
 {
     return std::make_unique<Event>(EVENT_END, 0, static_cast<uint32_t>(std::clamp<int64_t>(time, 0, UINT32_MAX)), 0, 0);
 }
-}
+} // namespace
 
 uint32_t TimeOfPosition(const EventList& list, const Position& position)
 {
@@ -80,8 +80,8 @@ void AppendAllEvents(EventList& list, std::vector<std::unique_ptr<Event>>& event
     list.Normalize();
 }
 
-void CopyRange(const EventList& list, const SelectionMask* mask, EventList& clip, const Position& from,
-    const Position& to)
+void CopyRange(
+    const EventList& list, const SelectionMask* mask, EventList& clip, const Position& from, const Position& to)
 {
     AutoLock lock(list.Lock());
     const uint32_t start = TimeOfPosition(list, from);

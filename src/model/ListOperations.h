@@ -17,8 +17,8 @@ uint32_t TimeOfPosition(const EventList& list, const Position& position);
 // Clear clip; copy every event with time(from) <= time <= time(to) that the
 // mask selects, except the EVENT_END, with times relative to from; end the
 // clip with an EVENT_END at time(to) - time(from).
-void CopyRange(const EventList& list, const SelectionMask* mask, EventList& clip, const Position& from,
-    const Position& to);
+void CopyRange(
+    const EventList& list, const SelectionMask* mask, EventList& clip, const Position& from, const Position& to);
 // Delete every selected event with time(from) <= time <= time(to) except the EVENT_END.
 void EraseRange(EventList& list, const SelectionMask* mask, const Position& from, const Position& to);
 // Delete every event with time(from) <= time < time(to) except the EVENT_END and

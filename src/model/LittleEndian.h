@@ -23,4 +23,4 @@ inline void Write32(uint8_t* p, uint32_t v)
     p[2] = static_cast<uint8_t>(v >> 16);
     p[3] = static_cast<uint8_t>(v >> 24);
 }
-}
+} // namespace LittleEndian

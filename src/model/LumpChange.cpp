@@ -62,10 +62,10 @@ void ChangeSteps(EventList& list, const SelectionMask* mask, LumpOperation opera
         moved.Then(step - oldStep);
     }
 }
-}
+} // namespace
 
-void LumpChange(EventList& list, const SelectionMask* mask, LumpParameter parameter, LumpOperation operation,
-    double x, const LumpChangeControlTable* controls)
+void LumpChange(EventList& list, const SelectionMask* mask, LumpParameter parameter, LumpOperation operation, double x,
+    const LumpChangeControlTable* controls)
 {
     AutoLock lock(list.Lock());
     if (parameter == LumpParameter::Step) {

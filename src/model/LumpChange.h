@@ -13,5 +13,5 @@ enum class LumpOperation : int32_t { Set = 0, Add = 1, Multiply = 2 };
 // within 0..127 (or the control's range of the table for an EVENT_CC), notes
 // within 0..127, steps and gates at 0 or more; a step change moves all later
 // events. The EVENT_END keeps its fields. Ends with Normalize.
-void LumpChange(EventList& list, const SelectionMask* mask, LumpParameter parameter, LumpOperation operation,
-    double x, const LumpChangeControlTable* controls);
+void LumpChange(EventList& list, const SelectionMask* mask, LumpParameter parameter, LumpOperation operation, double x,
+    const LumpChangeControlTable* controls);

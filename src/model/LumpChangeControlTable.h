@@ -12,5 +12,5 @@ struct LumpChangeControlRange {
 };
 
 struct LumpChangeControlTable {
-    std::array<LumpChangeControlRange, 256> controls{};
+    std::array<LumpChangeControlRange, 256> controls {};
 };

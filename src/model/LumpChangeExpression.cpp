@@ -24,12 +24,13 @@ std::optional<double> ReadNumber(std::string_view text)
         return std::nullopt;
     double value = 0;
     const char* first = text.data() + pos;
-    const std::from_chars_result read = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+    const std::from_chars_result read
+        = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
     if (read.ec != std::errc() || !std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
 }
-}
+} // namespace
 
 std::optional<LumpChangeRequest> LumpChangeExpression::Parse(LumpParameter parameter, std::string_view text)
 {

@@ -23,4 +23,4 @@ namespace LumpChangeExpression {
 inline constexpr std::string_view DefaultText = "*1.0";
 
 std::optional<LumpChangeRequest> Parse(LumpParameter parameter, std::string_view text);
-}
+} // namespace LumpChangeExpression

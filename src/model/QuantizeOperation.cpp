@@ -48,7 +48,7 @@ struct MovedEvent {
     std::unique_ptr<Event> event;
     uint32_t time; // the quantized time
 };
-}
+} // namespace
 
 void Quantize(EventList& list, const SelectionMask* mask, int32_t grid, int32_t strength, bool adjustGate)
 {
@@ -105,7 +105,8 @@ void Quantize(EventList& list, const SelectionMask* mask, int32_t grid, int32_t 
     // Each insert goes after everything at or before its time, so the final
     // order is the staying events merged with the moved ones sorted stably by
     // time, staying events first at equal times.
-    std::stable_sort(moved.begin(), moved.end(), [](const MovedEvent& a, const MovedEvent& b) { return a.time < b.time; });
+    std::stable_sort(
+        moved.begin(), moved.end(), [](const MovedEvent& a, const MovedEvent& b) { return a.time < b.time; });
     std::vector<std::unique_ptr<Event>> result;
     result.reserve(staying.size() + moved.size());
     size_t s = 0;

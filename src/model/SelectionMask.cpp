@@ -4,8 +4,8 @@
 #include "model/Position.h"
 #include <algorithm>
 
-void MarkEvents(SelectionMask& mask, const EventList& list, MaskMode mode,
-    const std::function<bool(const Event&)>& matches)
+void MarkEvents(
+    SelectionMask& mask, const EventList& list, MaskMode mode, const std::function<bool(const Event&)>& matches)
 {
     AutoLock lock(list.Lock());
     const int32_t covered = std::min<int32_t>(list.Count(), static_cast<int32_t>(mask.size()));
@@ -23,8 +23,8 @@ void MarkEvents(SelectionMask& mask, const EventList& list, MaskMode mode,
     }
 }
 
-void SelectPositionRange(SelectionMask& mask, const EventList& list, const Position& from, const Position& to,
-    MaskMode mode)
+void SelectPositionRange(
+    SelectionMask& mask, const EventList& list, const Position& from, const Position& to, MaskMode mode)
 {
     MarkEvents(mask, list, mode, [&](const Event& event) {
         const Position p = event.GetPosition();

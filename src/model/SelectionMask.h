@@ -27,12 +27,12 @@ inline bool IsSelected(const SelectionMask* mask, int32_t index)
 }
 
 // Apply matches to the events of list that the mask covers, in the given mode.
-void MarkEvents(SelectionMask& mask, const EventList& list, MaskMode mode,
-    const std::function<bool(const Event&)>& matches);
+void MarkEvents(
+    SelectionMask& mask, const EventList& list, MaskMode mode, const std::function<bool(const Event&)>& matches);
 
 // The events whose cached position p has from <= p < to.
-void SelectPositionRange(SelectionMask& mask, const EventList& list, const Position& from,
-    const Position& to, MaskMode mode);
+void SelectPositionRange(
+    SelectionMask& mask, const EventList& list, const Position& from, const Position& to, MaskMode mode);
 
 // Notes whose number lies in lowest .. highest; -1 leaves that side open.
 void SelectNoteRange(SelectionMask& mask, const EventList& list, int32_t lowest, int32_t highest, MaskMode mode);

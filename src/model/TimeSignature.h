@@ -11,12 +11,12 @@ struct TimeSignature {
     static constexpr size_t RecordSize = 80;
     static constexpr size_t MarkSize = 64;
 
-    uint16_t measure = 0;     // first measure to which the entry applies
-    uint8_t numerator = 4;    // beats per measure
-    uint8_t denominator = 4;  // note value of a beat as the plain number (1, 2, 4, 8, 16)
-    uint8_t key = 0;          // key code 0-31, see KeyName
-    std::array<uint8_t, 11> reserved{}; // copied along with the entry
-    std::array<char, MarkSize> mark{};  // NUL-terminated marker text (CP932 bytes)
+    uint16_t measure = 0;                // first measure to which the entry applies
+    uint8_t numerator = 4;               // beats per measure
+    uint8_t denominator = 4;             // note value of a beat as the plain number (1, 2, 4, 8, 16)
+    uint8_t key = 0;                     // key code 0-31, see KeyName
+    std::array<uint8_t, 11> reserved {}; // copied along with the entry
+    std::array<char, MarkSize> mark {};  // NUL-terminated marker text (CP932 bytes)
 
     // Ticks in one measure of this entry at the given resolution (ticks per
     // quarter): numerator * (resolution * 4) / denominator. A numerator or

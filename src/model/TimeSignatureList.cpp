@@ -6,13 +6,10 @@
 #include <cstdio>
 
 namespace {
-const TimeSignature FallbackEntry{};
+const TimeSignature FallbackEntry {};
 
-int32_t ClampToInt32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-}
+int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+} // namespace
 
 TimeSignatureList::TimeSignatureList(const TimeSignatureList& other) : UndoObject(other), CriticalSection()
 {
@@ -84,7 +81,7 @@ std::vector<TimeSignatureList::Segment> TimeSignatureList::Segments() const
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         return entries[static_cast<size_t>(a)].measure < entries[static_cast<size_t>(b)].measure;
     });
-    std::vector<uint32_t> breaks{0};
+    std::vector<uint32_t> breaks {0};
     for (const TimeSignature& e : entries) {
         breaks.push_back(e.measure);
         if (e.measure < LastMeasure)
@@ -92,7 +89,7 @@ std::vector<TimeSignatureList::Segment> TimeSignatureList::Segments() const
     }
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-    size_t next = 0;       // first entry in order[] whose measure is >= the break
+    size_t next = 0; // first entry in order[] whose measure is >= the break
     int32_t highestBelow = -1;
     for (uint32_t b : breaks) {
         while (next < order.size() && entries[static_cast<size_t>(order[next])].measure < b) {
@@ -129,7 +126,8 @@ Position TimeSignatureList::TicksToPosition(int64_t ticks, uint32_t* measureLeng
                 m = measures - 1; // the last representable measure keeps the rest
             if (measureLength)
                 *measureLength = s.length;
-            return Position(static_cast<uint16_t>(s.firstMeasure + m), ClampToInt32(static_cast<int64_t>(t - m * s.length)));
+            return Position(
+                static_cast<uint16_t>(s.firstMeasure + m), ClampToInt32(static_cast<int64_t>(t - m * s.length)));
         }
         t -= span;
     }
@@ -192,7 +190,7 @@ int64_t ParseDecimal(std::string_view text, size_t pos)
     }
     return negative ? -v : v;
 }
-}
+} // namespace
 
 Position TimeSignatureList::ParsePosition(std::string_view text, uint16_t currentMeasure)
 {
@@ -213,7 +211,8 @@ Position TimeSignatureList::ParsePosition(std::string_view text, uint16_t curren
 std::string TimeSignatureList::FormatPosition(const Position& position)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%4d:%04d", static_cast<int>(position.measure), static_cast<int>(position.tick));
+    std::snprintf(
+        buffer, sizeof buffer, "%4d:%04d", static_cast<int>(position.measure), static_cast<int>(position.tick));
     return buffer;
 }
 

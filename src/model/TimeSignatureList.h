@@ -89,8 +89,8 @@ public:
     // One stretch of measures in which the same entry is in force.
     struct Segment {
         uint32_t firstMeasure;
-        uint32_t length;   // ticks per measure
-        int32_t entry;     // index of the entry in force (-1: empty list)
+        uint32_t length; // ticks per measure
+        int32_t entry;   // index of the entry in force (-1: empty list)
     };
     // The stretches from measure 0 on, in measure order; the last one runs to the end.
     std::vector<Segment> Segments() const;

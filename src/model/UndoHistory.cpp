@@ -45,7 +45,8 @@ const UndoBuffer* UndoHistory::Slot(int32_t i) const
 
 int32_t UndoHistory::Depth() const
 {
-    return static_cast<int32_t>(std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot != nullptr; }));
+    return static_cast<int32_t>(
+        std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot != nullptr; }));
 }
 
 void UndoHistory::Tell(int32_t code, int32_t a, int32_t b) const
@@ -63,7 +64,7 @@ void NormalizeTracksInUse(VDLFile& song)
     for (int32_t i = 0; i < used; ++i)
         song.Events(i).Normalize();
 }
-}
+} // namespace
 
 void UndoHistory::Restore(const UndoBuffer& record)
 {

@@ -13,7 +13,7 @@ inline constexpr int32_t TimeSignatureList = 7;
 inline constexpr int32_t VDLHeaderU = 8;
 inline constexpr int32_t VDLFile = 9;
 inline constexpr int32_t UndoEventDelete = 10;
-}
+} // namespace UndoTypeId
 
 // Base of every song object that can be copied into an undo snapshot.
 class UndoObject {

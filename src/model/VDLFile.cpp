@@ -85,7 +85,7 @@ void InsertControl(EventList& events, uint8_t control, uint16_t value, int32_t t
 {
     events.Insert(std::make_unique<Event>(EVENT_CC, control, 0, 0, value), Position(0, tick));
 }
-}
+} // namespace
 
 void VDLFile::NewSong(uint8_t module)
 {
@@ -210,10 +210,10 @@ void VDLFile::ChangeResolution(uint16_t newResolution, bool rescale)
                 Event* event = events.Get(i);
                 if (!event)
                     continue;
-                const uint64_t time = (event->time * uint64_t{newResolution} + oldResolution / 2) / oldResolution;
+                const uint64_t time = (event->time * uint64_t {newResolution} + oldResolution / 2) / oldResolution;
                 event->time = static_cast<uint32_t>(std::min<uint64_t>(time, UINT32_MAX));
                 if (IsNoteKind(event->kind) || event->kind == EVENT_REST) {
-                    const uint64_t gate = (event->gate * uint64_t{newResolution} + oldResolution / 2) / oldResolution;
+                    const uint64_t gate = (event->gate * uint64_t {newResolution} + oldResolution / 2) / oldResolution;
                     event->gate = static_cast<uint16_t>(std::min<uint64_t>(gate, 0xFFFF));
                 }
             }

@@ -74,7 +74,7 @@ void VDLHeader::ReadFrom(std::span<const uint8_t> bytes)
 
 std::array<uint8_t, VDLHeader::RecordSize> VDLHeader::ToBytes() const
 {
-    std::array<uint8_t, RecordSize> bytes{};
+    std::array<uint8_t, RecordSize> bytes {};
     WriteTo(bytes);
     return bytes;
 }

@@ -11,15 +11,15 @@ struct VDLHeader {
     static constexpr size_t TextSize = 128;
     static constexpr std::string_view Magic = "VRDL0101";
 
-    std::array<char, 8> magic{};     // 0: "VRDL0101", no terminator
-    uint16_t resolution = 0;         // 8: ticks per quarter note
-    uint16_t trackCount = 0;         // 10: tracks in use, at most 63
-    uint16_t wrdTrack = 0;           // 12: track read by the WRD export
-    std::array<uint8_t, 242> reserved1{}; // 14
-    std::array<char, TextSize> title{};     // 256: NUL-terminated
-    std::array<char, TextSize> copyright{}; // 384: NUL-terminated
-    int32_t conductorOffset = 0;     // 512: file offset of the conductor block, 0 = none
-    std::array<uint8_t, 252> reserved2{}; // 516
+    std::array<char, 8> magic {};            // 0: "VRDL0101", no terminator
+    uint16_t resolution = 0;                 // 8: ticks per quarter note
+    uint16_t trackCount = 0;                 // 10: tracks in use, at most 63
+    uint16_t wrdTrack = 0;                   // 12: track read by the WRD export
+    std::array<uint8_t, 242> reserved1 {};   // 14
+    std::array<char, TextSize> title {};     // 256: NUL-terminated
+    std::array<char, TextSize> copyright {}; // 384: NUL-terminated
+    int32_t conductorOffset = 0;             // 512: file offset of the conductor block, 0 = none
+    std::array<uint8_t, 252> reserved2 {};   // 516
 
     // All 768 bytes zero.
     void Zero() { *this = VDLHeader(); }
@@ -47,4 +47,4 @@ namespace HeaderText {
 std::string_view Read(std::span<const char> field);
 // Zero the field and copy text cut to field size - 1 on a CP932 character boundary.
 void Write(std::span<char> field, std::string_view text);
-}
+} // namespace HeaderText

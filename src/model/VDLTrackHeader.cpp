@@ -64,7 +64,7 @@ void VDLTrackHeader::ReadFrom(std::span<const uint8_t> bytes)
 
 std::array<uint8_t, VDLTrackHeader::RecordSize> VDLTrackHeader::ToBytes() const
 {
-    std::array<uint8_t, RecordSize> bytes{};
+    std::array<uint8_t, RecordSize> bytes {};
     WriteTo(bytes);
     return bytes;
 }

@@ -9,8 +9,10 @@ namespace rcpcv {
 
 inline constexpr std::size_t kMaxWarnings = 200;
 
-inline void AddWarning(std::vector<std::string>& warnings, std::string text) {
-  if (warnings.size() < kMaxWarnings) warnings.push_back(std::move(text));
+inline void AddWarning(std::vector<std::string>& warnings, std::string text)
+{
+    if (warnings.size() < kMaxWarnings)
+        warnings.push_back(std::move(text));
 }
 
-}  // namespace rcpcv
+} // namespace rcpcv

@@ -2,36 +2,43 @@
 
 namespace rcpcv {
 
-HandleTable& HandleTable::Instance() {
-  static HandleTable table;
-  return table;
+HandleTable& HandleTable::Instance()
+{
+    static HandleTable table;
+    return table;
 }
 
-uint32_t HandleTable::Add(std::vector<uint8_t> bytes) {
-  auto image = std::make_unique<const std::vector<uint8_t>>(std::move(bytes));
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (images_.size() >= 0xFFFFFFFEu) return 0;
-  // After a wrap-around, skip 0 and handles still in use.
-  while (next_ == 0 || images_.count(next_) != 0) ++next_;
-  const uint32_t handle = next_++;
-  images_.emplace(handle, std::move(image));
-  return handle;
+uint32_t HandleTable::Add(std::vector<uint8_t> bytes)
+{
+    auto image = std::make_unique<const std::vector<uint8_t>>(std::move(bytes));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (images_.size() >= 0xFFFFFFFEu)
+        return 0;
+    // After a wrap-around, skip 0 and handles still in use.
+    while (next_ == 0 || images_.count(next_) != 0)
+        ++next_;
+    const uint32_t handle = next_++;
+    images_.emplace(handle, std::move(image));
+    return handle;
 }
 
-const std::vector<uint8_t>* HandleTable::Find(uint32_t handle) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = images_.find(handle);
-  return it == images_.end() ? nullptr : it->second.get();
+const std::vector<uint8_t>* HandleTable::Find(uint32_t handle) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = images_.find(handle);
+    return it == images_.end() ? nullptr : it->second.get();
 }
 
-bool HandleTable::Remove(uint32_t handle) {
-  std::unique_ptr<const std::vector<uint8_t>> doomed;  // freed outside the lock
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = images_.find(handle);
-  if (it == images_.end()) return false;
-  doomed = std::move(it->second);
-  images_.erase(it);
-  return true;
+bool HandleTable::Remove(uint32_t handle)
+{
+    std::unique_ptr<const std::vector<uint8_t>> doomed; // freed outside the lock
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = images_.find(handle);
+    if (it == images_.end())
+        return false;
+    doomed = std::move(it->second);
+    images_.erase(it);
+    return true;
 }
 
-}  // namespace rcpcv
+} // namespace rcpcv

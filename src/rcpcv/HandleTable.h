@@ -11,19 +11,19 @@
 namespace rcpcv {
 
 class HandleTable {
- public:
-  static HandleTable& Instance();
+public:
+    static HandleTable& Instance();
 
-  // Stores an image and returns its handle (0 only if every handle is in use).
-  uint32_t Add(std::vector<uint8_t> bytes);
-  // The image of a handle, or null. The image stays where it is until Remove.
-  const std::vector<uint8_t>* Find(uint32_t handle) const;
-  bool Remove(uint32_t handle);
+    // Stores an image and returns its handle (0 only if every handle is in use).
+    uint32_t Add(std::vector<uint8_t> bytes);
+    // The image of a handle, or null. The image stays where it is until Remove.
+    const std::vector<uint8_t>* Find(uint32_t handle) const;
+    bool Remove(uint32_t handle);
 
- private:
-  mutable std::mutex mutex_;
-  std::unordered_map<uint32_t, std::unique_ptr<const std::vector<uint8_t>>> images_;
-  uint32_t next_ = 1;
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<uint32_t, std::unique_ptr<const std::vector<uint8_t>>> images_;
+    uint32_t next_ = 1;
 };
 
-}  // namespace rcpcv
+} // namespace rcpcv

@@ -11,18 +11,18 @@
 namespace rcpcv {
 
 struct ConvertResult {
-  bool ok = false;
-  std::vector<uint8_t> smf;
-  std::string error;                  // why the conversion failed
-  std::vector<std::string> warnings;  // what was dropped, repaired or guarded
+    bool ok = false;
+    std::vector<uint8_t> smf;
+    std::string error;                 // why the conversion failed
+    std::vector<std::string> warnings; // what was dropped, repaired or guarded
 };
 
 class RcpConverter {
- public:
-  // SMF tracks the program's songs hold besides the conductor.
-  static constexpr std::size_t kMaxMusicTracks = 62;
+public:
+    // SMF tracks the program's songs hold besides the conductor.
+    static constexpr std::size_t kMaxMusicTracks = 62;
 
-  static ConvertResult Convert(const uint8_t* data, std::size_t size, const ConvertOptions& options = {});
+    static ConvertResult Convert(const uint8_t* data, std::size_t size, const ConvertOptions& options = {});
 };
 
-}  // namespace rcpcv
+} // namespace rcpcv

@@ -11,20 +11,20 @@
 namespace rcpcv {
 
 class RcpParser {
- public:
-  static constexpr std::size_t kRcpHeaderSize = 0x586;
-  static constexpr std::size_t kG36HeaderSize = 0xC98;
-  static constexpr std::size_t kRcpTrackHeaderSize = 0x2C;
-  static constexpr std::size_t kG36TrackHeaderSize = 0x2E;
+public:
+    static constexpr std::size_t kRcpHeaderSize = 0x586;
+    static constexpr std::size_t kG36HeaderSize = 0xC98;
+    static constexpr std::size_t kRcpTrackHeaderSize = 0x2C;
+    static constexpr std::size_t kG36TrackHeaderSize = 0x2E;
 
-  // Returns the song, or nothing when the image is not a complete Recomposer header
-  // (error says why). Damaged track data ends the track list early instead of failing.
-  static std::optional<RcpSong> Parse(const uint8_t* data, std::size_t size, std::string* error);
+    // Returns the song, or nothing when the image is not a complete Recomposer header
+    // (error says why). Damaged track data ends the track list early instead of failing.
+    static std::optional<RcpSong> Parse(const uint8_t* data, std::size_t size, std::string* error);
 
- private:
-  static void ParseRcpHeader(const uint8_t* d, RcpSong& song);
-  static void ParseG36Header(const uint8_t* d, RcpSong& song);
-  static void ParseTracks(const uint8_t* data, std::size_t size, std::size_t start, RcpSong& song);
+private:
+    static void ParseRcpHeader(const uint8_t* d, RcpSong& song);
+    static void ParseG36Header(const uint8_t* d, RcpSong& song);
+    static void ParseTracks(const uint8_t* data, std::size_t size, std::size_t start, RcpSong& song);
 };
 
-}  // namespace rcpcv
+} // namespace rcpcv

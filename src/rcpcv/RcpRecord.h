@@ -14,74 +14,93 @@ inline constexpr std::size_t RecordSize(RecordLayout layout) { return layout == 
 
 // Command codes used by name.
 enum : uint8_t {
-  kCmdUserExclusive1 = 0x90,
-  kCmdChannelExclusive = 0x98,
-  kCmdExternal = 0x99,
-  kCmdKeyScan = 0xE5,
-  kCmdMidiChannel = 0xE6,
-  kCmdTempo = 0xE7,
-  kCmdMusicKey = 0xF5,
-  kCmdComment = 0xF6,
-  kCmdContinuation = 0xF7,
-  kCmdLoopEnd = 0xF8,
-  kCmdLoopStart = 0xF9,
-  kCmdSameMeasure = 0xFC,
-  kCmdMeasureEnd = 0xFD,
-  kCmdTrackEnd = 0xFE,
-  kCmdTrackEndAlt = 0xFF,
+    kCmdUserExclusive1 = 0x90,
+    kCmdChannelExclusive = 0x98,
+    kCmdExternal = 0x99,
+    kCmdKeyScan = 0xE5,
+    kCmdMidiChannel = 0xE6,
+    kCmdTempo = 0xE7,
+    kCmdMusicKey = 0xF5,
+    kCmdComment = 0xF6,
+    kCmdContinuation = 0xF7,
+    kCmdLoopEnd = 0xF8,
+    kCmdLoopStart = 0xF9,
+    kCmdSameMeasure = 0xFC,
+    kCmdMeasureEnd = 0xFD,
+    kCmdTrackEnd = 0xFE,
+    kCmdTrackEndAlt = 0xFF,
 };
 
 struct RcpRecord {
-  uint8_t cmd = 0;    // key 00-7F or command 80-FF
-  uint8_t vel = 0;    // velocity / third parameter (RCP byte 3, G36 byte 1)
-  uint16_t step = 0;  // step time / first parameter (RCP byte 1, G36 bytes 2-3)
-  uint16_t gate = 0;  // gate time / second parameter (RCP byte 2, G36 bytes 4-5)
-  std::array<uint8_t, 6> raw{};
+    uint8_t cmd = 0;   // key 00-7F or command 80-FF
+    uint8_t vel = 0;   // velocity / third parameter (RCP byte 3, G36 byte 1)
+    uint16_t step = 0; // step time / first parameter (RCP byte 1, G36 bytes 2-3)
+    uint16_t gate = 0; // gate time / second parameter (RCP byte 2, G36 bytes 4-5)
+    std::array<uint8_t, 6> raw {};
 
-  // Second parameter as most commands read it: the low byte of the gate field.
-  uint8_t P1() const { return static_cast<uint8_t>(gate & 0xFF); }
+    // Second parameter as most commands read it: the low byte of the gate field.
+    uint8_t P1() const { return static_cast<uint8_t>(gate & 0xFF); }
 
-  static RcpRecord Decode(const uint8_t* p, RecordLayout layout) {
-    RcpRecord r;
-    if (layout == RecordLayout::Four) {
-      r.cmd = p[0];
-      r.step = p[1];
-      r.gate = p[2];
-      r.vel = p[3];
-      for (int i = 0; i < 4; ++i) r.raw[i] = p[i];
-    } else {
-      r.cmd = p[0];
-      r.vel = p[1];
-      r.step = static_cast<uint16_t>(p[2] | (p[3] << 8));
-      r.gate = static_cast<uint16_t>(p[4] | (p[5] << 8));
-      for (int i = 0; i < 6; ++i) r.raw[i] = p[i];
+    static RcpRecord Decode(const uint8_t* p, RecordLayout layout)
+    {
+        RcpRecord r;
+        if (layout == RecordLayout::Four) {
+            r.cmd = p[0];
+            r.step = p[1];
+            r.gate = p[2];
+            r.vel = p[3];
+            for (int i = 0; i < 4; ++i)
+                r.raw[i] = p[i];
+        } else {
+            r.cmd = p[0];
+            r.vel = p[1];
+            r.step = static_cast<uint16_t>(p[2] | (p[3] << 8));
+            r.gate = static_cast<uint16_t>(p[4] | (p[5] << 8));
+            for (int i = 0; i < 6; ++i)
+                r.raw[i] = p[i];
+        }
+        return r;
     }
-    return r;
-  }
 };
 
 // Whether a record moves the track clock on by its step field. Commands F0-FF carry
 // filler or parameters in that field, and unknown commands are ignored without time.
-inline bool AdvancesTime(uint8_t cmd) {
-  if (cmd < 0x80) return true;
-  if (cmd >= 0x90 && cmd <= 0x99) return true;
-  if (cmd >= 0xC0 && cmd <= 0xC3) return true;
-  if (cmd >= 0xC5 && cmd <= 0xD3) return true;
-  if (cmd >= 0xDC && cmd <= 0xDF) return true;
-  switch (cmd) {
-    case 0xE1: case 0xE2: case 0xE5: case 0xE6: case 0xE7:
-    case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE:
-      return true;
+inline bool AdvancesTime(uint8_t cmd)
+{
+    if (cmd < 0x80)
+        return true;
+    if (cmd >= 0x90 && cmd <= 0x99)
+        return true;
+    if (cmd >= 0xC0 && cmd <= 0xC3)
+        return true;
+    if (cmd >= 0xC5 && cmd <= 0xD3)
+        return true;
+    if (cmd >= 0xDC && cmd <= 0xDF)
+        return true;
+    switch (cmd) {
+    case 0xE1:
+    case 0xE2:
+    case 0xE5:
+    case 0xE6:
+    case 0xE7:
+    case 0xEA:
+    case 0xEB:
+    case 0xEC:
+    case 0xED:
+    case 0xEE:
+        return true;
     default:
-      return false;
-  }
+        return false;
+    }
 }
 
 // Whether the converter knows what a command does (unknown ones are skipped with a warning).
-inline bool IsKnownCommand(uint8_t cmd) {
-  if (cmd < 0x80 || AdvancesTime(cmd)) return true;
-  // F5-FF: key, comment, continuation, loops, same measure, measure and track ends.
-  return cmd >= 0xF5 && cmd != 0xFA && cmd != 0xFB;
+inline bool IsKnownCommand(uint8_t cmd)
+{
+    if (cmd < 0x80 || AdvancesTime(cmd))
+        return true;
+    // F5-FF: key, comment, continuation, loops, same measure, measure and track ends.
+    return cmd >= 0xF5 && cmd != 0xFA && cmd != 0xFB;
 }
 
-}  // namespace rcpcv
+} // namespace rcpcv

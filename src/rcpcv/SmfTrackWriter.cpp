@@ -2,62 +2,78 @@
 
 namespace rcpcv {
 
-bool SmfTrackWriter::Begin(int64_t tick, std::size_t size) {
-  if (budget_.exceeded || !budget_.Spend(1, static_cast<int64_t>(size) + 4)) return false;
-  if (tick < lastTick_) tick = lastTick_;
-  int64_t delta = tick - lastTick_;
-  if (delta > ConversionBudget::kMaxTick) delta = ConversionBudget::kMaxTick;
-  lastTick_ += delta;
-  Length(static_cast<std::size_t>(delta));
-  ++events_;
-  return true;
+bool SmfTrackWriter::Begin(int64_t tick, std::size_t size)
+{
+    if (budget_.exceeded || !budget_.Spend(1, static_cast<int64_t>(size) + 4))
+        return false;
+    if (tick < lastTick_)
+        tick = lastTick_;
+    int64_t delta = tick - lastTick_;
+    if (delta > ConversionBudget::kMaxTick)
+        delta = ConversionBudget::kMaxTick;
+    lastTick_ += delta;
+    Length(static_cast<std::size_t>(delta));
+    ++events_;
+    return true;
 }
 
 // Variable-length quantity, most significant group first.
-void SmfTrackWriter::Length(std::size_t value) {
-  uint8_t groups[10];
-  int n = 0;
-  do {
-    groups[n++] = static_cast<uint8_t>(value & 0x7F);
-    value >>= 7;
-  } while (value != 0 && n < 10);
-  while (n > 1) bytes_.push_back(static_cast<uint8_t>(groups[--n] | 0x80));
-  bytes_.push_back(groups[0]);
+void SmfTrackWriter::Length(std::size_t value)
+{
+    uint8_t groups[10];
+    int n = 0;
+    do {
+        groups[n++] = static_cast<uint8_t>(value & 0x7F);
+        value >>= 7;
+    } while (value != 0 && n < 10);
+    while (n > 1)
+        bytes_.push_back(static_cast<uint8_t>(groups[--n] | 0x80));
+    bytes_.push_back(groups[0]);
 }
 
-void SmfTrackWriter::Channel(int64_t tick, std::initializer_list<uint8_t> bytes) {
-  if (!Begin(tick, bytes.size())) return;
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+void SmfTrackWriter::Channel(int64_t tick, std::initializer_list<uint8_t> bytes)
+{
+    if (!Begin(tick, bytes.size()))
+        return;
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
-void SmfTrackWriter::Meta(int64_t tick, uint8_t type, const uint8_t* data, std::size_t size) {
-  if (!Begin(tick, size + 6)) return;
-  bytes_.push_back(0xFF);
-  bytes_.push_back(type);
-  Length(size);
-  bytes_.insert(bytes_.end(), data, data + size);
+void SmfTrackWriter::Meta(int64_t tick, uint8_t type, const uint8_t* data, std::size_t size)
+{
+    if (!Begin(tick, size + 6))
+        return;
+    bytes_.push_back(0xFF);
+    bytes_.push_back(type);
+    Length(size);
+    bytes_.insert(bytes_.end(), data, data + size);
 }
 
-void SmfTrackWriter::Meta(int64_t tick, uint8_t type, std::initializer_list<uint8_t> data) {
-  Meta(tick, type, data.begin(), data.size());
+void SmfTrackWriter::Meta(int64_t tick, uint8_t type, std::initializer_list<uint8_t> data)
+{
+    Meta(tick, type, data.begin(), data.size());
 }
 
-void SmfTrackWriter::SysEx(int64_t tick, const std::vector<uint8_t>& message) {
-  if (message.size() < 2 || !Begin(tick, message.size() + 4)) return;
-  bytes_.push_back(0xF0);
-  Length(message.size() - 1);
-  bytes_.insert(bytes_.end(), message.begin() + 1, message.end());
+void SmfTrackWriter::SysEx(int64_t tick, const std::vector<uint8_t>& message)
+{
+    if (message.size() < 2 || !Begin(tick, message.size() + 4))
+        return;
+    bytes_.push_back(0xF0);
+    Length(message.size() - 1);
+    bytes_.insert(bytes_.end(), message.begin() + 1, message.end());
 }
 
-void SmfTrackWriter::EndOfTrack(int64_t tick) {
-  // Written even when the budget is spent so that every chunk stays well formed.
-  if (tick < lastTick_) tick = lastTick_;
-  int64_t delta = tick - lastTick_;
-  if (delta > ConversionBudget::kMaxTick) delta = ConversionBudget::kMaxTick;
-  lastTick_ += delta;
-  Length(static_cast<std::size_t>(delta));
-  bytes_.insert(bytes_.end(), {0xFF, 0x2F, 0x00});
-  ++events_;
+void SmfTrackWriter::EndOfTrack(int64_t tick)
+{
+    // Written even when the budget is spent so that every chunk stays well formed.
+    if (tick < lastTick_)
+        tick = lastTick_;
+    int64_t delta = tick - lastTick_;
+    if (delta > ConversionBudget::kMaxTick)
+        delta = ConversionBudget::kMaxTick;
+    lastTick_ += delta;
+    Length(static_cast<std::size_t>(delta));
+    bytes_.insert(bytes_.end(), {0xFF, 0x2F, 0x00});
+    ++events_;
 }
 
-}  // namespace rcpcv
+} // namespace rcpcv

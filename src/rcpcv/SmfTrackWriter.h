@@ -12,29 +12,29 @@
 namespace rcpcv {
 
 class SmfTrackWriter {
- public:
-  explicit SmfTrackWriter(ConversionBudget& budget) : budget_(budget) {}
+public:
+    explicit SmfTrackWriter(ConversionBudget& budget) : budget_(budget) {}
 
-  // Ticks must not decrease; an earlier tick is written at the last tick.
-  void Channel(int64_t tick, std::initializer_list<uint8_t> bytes);
-  void Meta(int64_t tick, uint8_t type, const uint8_t* data, std::size_t size);
-  void Meta(int64_t tick, uint8_t type, std::initializer_list<uint8_t> data);
-  // message = F0 ... F7
-  void SysEx(int64_t tick, const std::vector<uint8_t>& message);
-  void EndOfTrack(int64_t tick);
+    // Ticks must not decrease; an earlier tick is written at the last tick.
+    void Channel(int64_t tick, std::initializer_list<uint8_t> bytes);
+    void Meta(int64_t tick, uint8_t type, const uint8_t* data, std::size_t size);
+    void Meta(int64_t tick, uint8_t type, std::initializer_list<uint8_t> data);
+    // message = F0 ... F7
+    void SysEx(int64_t tick, const std::vector<uint8_t>& message);
+    void EndOfTrack(int64_t tick);
 
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
-  std::size_t EventCount() const { return events_; }
-  int64_t LastTick() const { return lastTick_; }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    std::size_t EventCount() const { return events_; }
+    int64_t LastTick() const { return lastTick_; }
 
- private:
-  bool Begin(int64_t tick, std::size_t size);
-  void Length(std::size_t value);
+private:
+    bool Begin(int64_t tick, std::size_t size);
+    void Length(std::size_t value);
 
-  ConversionBudget& budget_;
-  std::vector<uint8_t> bytes_;
-  int64_t lastTick_ = 0;
-  std::size_t events_ = 0;
+    ConversionBudget& budget_;
+    std::vector<uint8_t> bytes_;
+    int64_t lastTick_ = 0;
+    std::size_t events_ = 0;
 };
 
-}  // namespace rcpcv
+} // namespace rcpcv

@@ -11,13 +11,13 @@
 namespace rcpcv {
 
 class SysExTemplate {
- public:
-  enum class Result { Ok, Empty, Invalid };
+public:
+    enum class Result { Ok, Empty, Invalid };
 
-  // out receives F0 ... F7. Invalid when the template has a code 85-F6/F8-FF or a
-  // substituted value does not fit in 7 bits; Empty when it holds no data byte.
-  static Result Expand(const uint8_t* tpl, std::size_t size, unsigned gt, unsigned ve, unsigned channel,
-                       std::vector<uint8_t>& out);
+    // out receives F0 ... F7. Invalid when the template has a code 85-F6/F8-FF or a
+    // substituted value does not fit in 7 bits; Empty when it holds no data byte.
+    static Result Expand(
+        const uint8_t* tpl, std::size_t size, unsigned gt, unsigned ve, unsigned channel, std::vector<uint8_t>& out);
 };
 
-}  // namespace rcpcv
+} // namespace rcpcv

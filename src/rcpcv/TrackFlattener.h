@@ -12,60 +12,60 @@
 namespace rcpcv {
 
 class TrackFlattener {
- public:
-  static constexpr int kMeasureEnd = -1;       // a measure closed by an FC without an FD
-  static constexpr int kEnd = -2;              // track finished
-  static constexpr int kBudgetExhausted = -3;  // the conversion's step budget ran out
+public:
+    static constexpr int kMeasureEnd = -1;      // a measure closed by an FC without an FD
+    static constexpr int kEnd = -2;             // track finished
+    static constexpr int kBudgetExhausted = -3; // the conversion's step budget ran out
 
-  struct Settings {
-    int maxLoopDepth = 16;      // deeper F9s and their F8s are ignored
-    int endlessPasses = 2;      // passes played for an endless loop (count 0 or 255)
-    int loopBombBeats = 4000;   // a finite loop expanding beyond this many beats plays endlessPasses times
-    int maxChainHops = 100;     // same-measure chains (FC pointing at FC) longer than this are ignored
-  };
+    struct Settings {
+        int maxLoopDepth = 16;    // deeper F9s and their F8s are ignored
+        int endlessPasses = 2;    // passes played for an endless loop (count 0 or 255)
+        int loopBombBeats = 4000; // a finite loop expanding beyond this many beats plays endlessPasses times
+        int maxChainHops = 100;   // same-measure chains (FC pointing at FC) longer than this are ignored
+    };
 
-  // budget: shared count of records still allowed to be visited; decremented per visit.
-  TrackFlattener(const std::vector<RcpRecord>& records, RecordLayout layout, int timebase, bool g18Pointers,
-                 const Settings& settings, int64_t* budget);
+    // budget: shared count of records still allowed to be visited; decremented per visit.
+    TrackFlattener(const std::vector<RcpRecord>& records, RecordLayout layout, int timebase, bool g18Pointers,
+        const Settings& settings, int64_t* budget);
 
-  // The next executed record index, kMeasureEnd, kEnd or kBudgetExhausted.
-  int Next();
+    // The next executed record index, kMeasureEnd, kEnd or kBudgetExhausted.
+    int Next();
 
-  // Number of loops whose count was cut down by the loop-bomb guard, and FCs ignored.
-  int GuardedLoops() const { return guardedLoops_; }
-  int IgnoredSameMeasures() const { return ignoredSameMeasures_; }
+    // Number of loops whose count was cut down by the loop-bomb guard, and FCs ignored.
+    int GuardedLoops() const { return guardedLoops_; }
+    int IgnoredSameMeasures() const { return ignoredSameMeasures_; }
 
- private:
-  struct Frame {
-    std::size_t body;       // first record after the F9
-    int passesLeft;         // -1 until the F8 is first reached
-    bool replaying;         // same-measure state when the F9 ran
-    std::size_t returnPos;
-    int64_t startTick;
-  };
+private:
+    struct Frame {
+        std::size_t body; // first record after the F9
+        int passesLeft;   // -1 until the F8 is first reached
+        bool replaying;   // same-measure state when the F9 ran
+        std::size_t returnPos;
+        int64_t startTick;
+    };
 
-  int ResolveSameMeasure(std::size_t index) const;
-  int PointerTarget(const RcpRecord& r) const;
-  int MeasureTarget(const RcpRecord& r) const;
-  int LoopPasses(const RcpRecord& r, int64_t bodyTicks);
+    int ResolveSameMeasure(std::size_t index) const;
+    int PointerTarget(const RcpRecord& r) const;
+    int MeasureTarget(const RcpRecord& r) const;
+    int LoopPasses(const RcpRecord& r, int64_t bodyTicks);
 
-  const std::vector<RcpRecord>& records_;
-  RecordLayout layout_;
-  int timebase_;
-  bool g18Pointers_;
-  Settings settings_;
-  int64_t* budget_;
-  std::vector<std::size_t> measureStarts_;
-  std::vector<uint8_t> openBefore_;  // per record: an FC here closes an open measure
-  std::vector<Frame> loops_;
-  int overflow_ = 0;
-  std::size_t cursor_ = 0;
-  bool replaying_ = false;
-  std::size_t returnPos_ = 0;
-  int64_t tick_ = 0;
-  bool finished_ = false;
-  int guardedLoops_ = 0;
-  int ignoredSameMeasures_ = 0;
+    const std::vector<RcpRecord>& records_;
+    RecordLayout layout_;
+    int timebase_;
+    bool g18Pointers_;
+    Settings settings_;
+    int64_t* budget_;
+    std::vector<std::size_t> measureStarts_;
+    std::vector<uint8_t> openBefore_; // per record: an FC here closes an open measure
+    std::vector<Frame> loops_;
+    int overflow_ = 0;
+    std::size_t cursor_ = 0;
+    bool replaying_ = false;
+    std::size_t returnPos_ = 0;
+    int64_t tick_ = 0;
+    bool finished_ = false;
+    int guardedLoops_ = 0;
+    int ignoredSameMeasures_ = 0;
 };
 
-}  // namespace rcpcv
+} // namespace rcpcv

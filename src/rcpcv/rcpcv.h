@@ -25,8 +25,8 @@ extern "C" {
 
 /* Converts the file at path (a NUL-terminated file-system path). The four further
  * arguments are reserved; pass 0. Returns a handle, or 0 on failure. */
-RCPCV_API uint32_t rcpcvConvertFile(const char* path, int32_t reserved1, int32_t reserved2,
-                                    int32_t reserved3, int32_t reserved4);
+RCPCV_API uint32_t rcpcvConvertFile(
+    const char* path, int32_t reserved1, int32_t reserved2, int32_t reserved3, int32_t reserved4);
 
 /* The converted SMF bytes of a handle, owned by the library and valid until
  * rcpcvDeleteObject; NULL for an unknown handle. */

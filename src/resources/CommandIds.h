@@ -12,7 +12,7 @@ constexpr int FileImportSmf = 1004;
 constexpr int FileExportSmf = 1005;
 constexpr int FileExportWrd = 1006;
 constexpr int FileAddTracks = 1007;
-constexpr int HistoryFirst = 20000;  // 20000 + n opens history entry n
+constexpr int HistoryFirst = 20000; // 20000 + n opens history entry n
 constexpr int HistoryLast = 20009;
 constexpr int Exit = 24310;
 
@@ -22,7 +22,7 @@ constexpr int Cut = 24322;
 constexpr int Copy = 24323;
 constexpr int Paste = 24324;
 constexpr int Delete = 24325;
-constexpr int DeleteShift = 4001;  // "削除(Erase)": delete and close the gap
+constexpr int DeleteShift = 4001; // "削除(Erase)": delete and close the gap
 constexpr int InsertPaste = 4003;
 constexpr int Quantize = 4005;
 constexpr int InsertBlank = 4008;
@@ -53,14 +53,14 @@ constexpr int InsertPartEqTemplate = 3014;
 constexpr int ViewTrackManager = 6001;
 constexpr int ViewTrackWindow = 6002;
 constexpr int ViewMonitor = 6003;
-constexpr int ViewNone6004 = 6004;  // handled, does nothing
+constexpr int ViewNone6004 = 6004; // handled, does nothing
 constexpr int ViewTrackList = 6006;
 
 // Play
 constexpr int PlayStop = 5000;
-constexpr int PlayToggle = 5003;  // the F9 toggle, always enabled
+constexpr int PlayToggle = 5003; // the F9 toggle, always enabled
 constexpr int Record = 5004;
-constexpr int PlayNone5005 = 5005;  // handled, does nothing
+constexpr int PlayNone5005 = 5005; // handled, does nothing
 constexpr int Rewind = 5007;
 constexpr int PlayLoop = 5008;
 constexpr int LocateCursor = 5009;
@@ -82,8 +82,8 @@ constexpr int WindowCloseAll = 24365;
 
 // Settings
 constexpr int Setup = 2000;
-constexpr int SetupNone2002 = 2002;  // handled, does nothing
-constexpr int SetupNone2003 = 2003;  // Ctrl+M; handled, does nothing
+constexpr int SetupNone2002 = 2002; // handled, does nothing
+constexpr int SetupNone2003 = 2003; // Ctrl+M; handled, does nothing
 constexpr int ReloadModules = 2004;
 constexpr int ReleaseMidiPorts = 2005;
 constexpr int ReinitMidiPorts = 2006;
@@ -120,4 +120,4 @@ constexpr int PageRight = 10600;
 constexpr int PageLeft = 10601;
 constexpr int PageUp = 10602;
 constexpr int PageDown = 10603;
-}
+} // namespace Cmd

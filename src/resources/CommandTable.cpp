@@ -45,8 +45,10 @@ const std::vector<CommandInfo> commands = {
     {Cmd::InsertLyric, "歌詞(&L)", "歌詞を挿入します\n歌詞"},
     {Cmd::InsertComment, "コメント(&T)", "コメントを挿入します\nコメント"},
     {Cmd::InsertPlugin, "プラグインデータ(&L)", "プラグインデータを挿入します\nプラグインデータ"},
-    {Cmd::InsertDrumTemplate, "ドラムパラメータテンプレート(&D)", "ドラムパラメータのテンプレートを挿入します\nドラムパラメータテンプレート"},
-    {Cmd::InsertFilterTemplate, "Filter,Vib,EGテンプレート(&F)", "Filter,Vib,EGのテンプレートを挿入します\nFilter,Vib,EGテンプレート"},
+    {Cmd::InsertDrumTemplate, "ドラムパラメータテンプレート(&D)",
+        "ドラムパラメータのテンプレートを挿入します\nドラムパラメータテンプレート"},
+    {Cmd::InsertFilterTemplate, "Filter,Vib,EGテンプレート(&F)",
+        "Filter,Vib,EGのテンプレートを挿入します\nFilter,Vib,EGテンプレート"},
     {Cmd::InsertPartEqTemplate, "パートEQテンプレート(&Q)", "パートEQのテンプレートを挿入します\nパートEQテンプレート"},
     {Cmd::InsertWrdPage, "WRD:歌詞ページ開始", "WRDの歌詞ページ開始を挿入します\nWRD:歌詞ページ開始"},
     {Cmd::InsertWrdAdvance, "WRD:１文字進む", "WRDの１文字進むを挿入します\nWRD:１文字進む"},
@@ -120,33 +122,40 @@ const std::vector<CommandInfo> commands = {
 
 const std::vector<MenuPopup> mainMenu = {
     {"ファイル(&F)",
-     {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FileAddTracks, 0, Cmd::FileExportSmf, 0,
-      Cmd::Exit, 0}},
+        {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FileAddTracks, 0, Cmd::FileExportSmf, 0,
+            Cmd::Exit, 0}},
     {"編集(&E)",
-     {Cmd::Undo, 0, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::InsertPaste, 0, Cmd::Delete, Cmd::DeleteShift,
-      Cmd::InsertBlank, 0, Cmd::LumpChange, Cmd::Transpose, Cmd::Quantize, Cmd::OctaveUp, Cmd::OctaveDown, 0,
-      Cmd::FileInfo, Cmd::Conductor, 0, Cmd::SelectAll}},
+        {Cmd::Undo, 0, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::InsertPaste, 0, Cmd::Delete, Cmd::DeleteShift,
+            Cmd::InsertBlank, 0, Cmd::LumpChange, Cmd::Transpose, Cmd::Quantize, Cmd::OctaveUp, Cmd::OctaveDown, 0,
+            Cmd::FileInfo, Cmd::Conductor, 0, Cmd::SelectAll}},
     {"挿入(&I)",
-     {Cmd::InsertNote, Cmd::InsertProgram, Cmd::InsertControl, Cmd::InsertExclusive, Cmd::InsertLyric,
-      Cmd::InsertComment, Cmd::InsertPlugin, 0, Cmd::InsertDrumTemplate, Cmd::InsertFilterTemplate,
-      Cmd::InsertPartEqTemplate, 0, Cmd::InsertWrdPage, Cmd::InsertWrdAdvance}},
+        {Cmd::InsertNote, Cmd::InsertProgram, Cmd::InsertControl, Cmd::InsertExclusive, Cmd::InsertLyric,
+            Cmd::InsertComment, Cmd::InsertPlugin, 0, Cmd::InsertDrumTemplate, Cmd::InsertFilterTemplate,
+            Cmd::InsertPartEqTemplate, 0, Cmd::InsertWrdPage, Cmd::InsertWrdAdvance}},
     {"表示(&V)", {Cmd::ViewTrackManager, Cmd::ViewTrackWindow, Cmd::ViewMonitor, Cmd::ViewTrackList}},
     {"演奏(&P)", {Cmd::PlayStop, Cmd::Rewind, Cmd::Solo, Cmd::UnmuteAll, Cmd::PlayLoop}},
-    {"ウィンドウ(&W)",
-     {Cmd::WindowTileSideBySide, Cmd::WindowTileStacked, Cmd::WindowCascade, Cmd::WindowCloseAll}},
+    {"ウィンドウ(&W)", {Cmd::WindowTileSideBySide, Cmd::WindowTileStacked, Cmd::WindowCascade, Cmd::WindowCloseAll}},
     {"設定(&S)", {Cmd::Setup, 0, Cmd::ReloadModules, Cmd::ReinitMidiPorts, Cmd::ReleaseMidiPorts}},
     {"ヘルプ(&H)", {Cmd::Help, 0, Cmd::About}},
 };
 
 const std::vector<Accelerator> accelerators = {
-    {"Alt+Backspace", Cmd::Undo, false},   {"Shift+Del", Cmd::Cut, false},
-    {"Del", Cmd::Delete, false},           {"Shift+Ins", Cmd::Paste, false},
-    {"Ctrl+Ins", Cmd::Copy, false},        {"Ctrl+C", Cmd::Copy, false},
-    {"Ctrl+V", Cmd::Paste, false},         {"Ctrl+L", Cmd::LumpChange, false},
-    {"Ctrl+Q", Cmd::OctaveUp, false},      {"Ctrl+A", Cmd::OctaveDown, true},
-    {"Ctrl+M", Cmd::SetupNone2003, false}, {"Ctrl+D", Cmd::PageRight, false},
-    {"Ctrl+S", Cmd::PageLeft, false},      {"Ctrl+E", Cmd::PageUp, false},
-    {"Ctrl+X", Cmd::PageDown, false},      {"Ctrl+R", Cmd::Record, false},
+    {"Alt+Backspace", Cmd::Undo, false},
+    {"Shift+Del", Cmd::Cut, false},
+    {"Del", Cmd::Delete, false},
+    {"Shift+Ins", Cmd::Paste, false},
+    {"Ctrl+Ins", Cmd::Copy, false},
+    {"Ctrl+C", Cmd::Copy, false},
+    {"Ctrl+V", Cmd::Paste, false},
+    {"Ctrl+L", Cmd::LumpChange, false},
+    {"Ctrl+Q", Cmd::OctaveUp, false},
+    {"Ctrl+A", Cmd::OctaveDown, true},
+    {"Ctrl+M", Cmd::SetupNone2003, false},
+    {"Ctrl+D", Cmd::PageRight, false},
+    {"Ctrl+S", Cmd::PageLeft, false},
+    {"Ctrl+E", Cmd::PageUp, false},
+    {"Ctrl+X", Cmd::PageDown, false},
+    {"Ctrl+R", Cmd::Record, false},
     {"Ctrl+F", Cmd::LocateCursor, false},
 };
 
@@ -175,12 +184,9 @@ const std::vector<ToolItem> toolBar = {
     {ToolItemKind::Button, Cmd::MeasureNext},
 };
 
-}  // namespace
+} // namespace
 
-const std::vector<CommandInfo>& AllCommands()
-{
-    return commands;
-}
+const std::vector<CommandInfo>& AllCommands() { return commands; }
 
 const CommandInfo* FindCommand(int id)
 {
@@ -201,25 +207,13 @@ std::string HintToolTip(const CommandInfo& info)
     return lineBreak == std::string::npos ? std::string() : hint.substr(lineBreak + 1);
 }
 
-const std::vector<MenuPopup>& MainMenu()
-{
-    return mainMenu;
-}
+const std::vector<MenuPopup>& MainMenu() { return mainMenu; }
 
-const std::vector<Accelerator>& AcceleratorTable()
-{
-    return accelerators;
-}
+const std::vector<Accelerator>& AcceleratorTable() { return accelerators; }
 
-const std::vector<ToolItem>& MainToolBar()
-{
-    return toolBar;
-}
+const std::vector<ToolItem>& MainToolBar() { return toolBar; }
 
-std::string IconPath(int command)
-{
-    return ":/icons/" + std::to_string(command) + ".svg";
-}
+std::string IconPath(int command) { return ":/icons/" + std::to_string(command) + ".svg"; }
 
 std::string HistoryItemText(int entry, const std::string& path)
 {

@@ -8,8 +8,8 @@
 
 struct CommandInfo {
     int id;
-    const char* text;  // menu text, UTF-8; "\t" separates the key shown at the right
-    const char* hint;  // status bar text, then after "\n" the short tool tip; may be ""
+    const char* text; // menu text, UTF-8; "\t" separates the key shown at the right
+    const char* hint; // status bar text, then after "\n" the short tool tip; may be ""
 };
 
 // The command's entry, or nullptr when the number is not a command of the table.
@@ -41,7 +41,7 @@ const std::vector<Accelerator>& AcceleratorTable();
 enum class ToolItemKind { Button, Separator, LocationGadget, BPMGadget };
 struct ToolItem {
     ToolItemKind kind;
-    int command;  // Button only
+    int command; // Button only
 };
 const std::vector<ToolItem>& MainToolBar();
 constexpr int ToolBarSeparatorWidth = 6;

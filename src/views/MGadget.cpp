@@ -14,10 +14,14 @@
 // ---- MGadget ----------------------------------------------------------------
 
 MGadget::MGadget(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, int frameStyle)
-    : window(window), left(rect.left()), top(rect.top()), right(rect.left() + rect.width()),
-      bottom(rect.top() + rect.height()), gadgetId(gadgetId), frameStyle(frameStyle)
-{
-}
+    : window(window),
+      left(rect.left()),
+      top(rect.top()),
+      right(rect.left() + rect.width()),
+      bottom(rect.top() + rect.height()),
+      gadgetId(gadgetId),
+      frameStyle(frameStyle)
+{}
 
 void MGadget::Paint(QPainter&) {}
 
@@ -50,11 +54,10 @@ void MGadget::Invalidate()
 
 const QColor MGadgetString::LightGrey(192, 192, 192);
 
-MGadgetString::MGadgetString(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, std::string_view text,
-                             int frameStyle)
+MGadgetString::MGadgetString(
+    TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, std::string_view text, int frameStyle)
     : MGadget(window, rect, gadgetId, frameStyle), text(text)
-{
-}
+{}
 
 bool MGadgetString::SetText(std::string_view bytes)
 {
@@ -92,15 +95,13 @@ void MGadgetString::DrawText(QPainter& painter, int x, int y, int cells)
 
 MGadgetText::MGadgetText(TMGadgetWindow* window, const QRect& rect, std::string_view caption, int32_t gadgetId)
     : MGadgetString(window, rect, gadgetId, caption, FrameNone)
-{
-}
+{}
 
 // ---- MGadgetNumber ------------------------------------------------------------
 
 MGadgetNumber::MGadgetNumber(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, int fieldWidth)
     : MGadgetString(window, rect, gadgetId), fieldWidth(fieldWidth)
-{
-}
+{}
 
 bool MGadgetNumber::SetValue(int32_t newValue)
 {
@@ -115,11 +116,10 @@ bool MGadgetNumber::SetValue(int32_t newValue)
 
 // ---- MGadgetBar ---------------------------------------------------------------
 
-MGadgetBar::MGadgetBar(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, int32_t minimum, int32_t maximum,
-                       QColor colour)
+MGadgetBar::MGadgetBar(
+    TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, int32_t minimum, int32_t maximum, QColor colour)
     : MGadget(window, rect, gadgetId), minimum(minimum), maximum(std::max(maximum, minimum)), colour(colour)
-{
-}
+{}
 
 int MGadgetBar::Offset(int32_t value) const
 {
@@ -156,8 +156,7 @@ void MGadgetBar::Paint(QPainter& painter)
 
 MGadgetInstrument::MGadgetInstrument(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId)
     : MGadgetString(window, rect, gadgetId)
-{
-}
+{}
 
 std::string MGadgetInstrument::Describe(const ModuleInformation* module, int32_t msb, int32_t lsb, int32_t program)
 {
@@ -170,12 +169,13 @@ std::string MGadgetInstrument::Describe(const ModuleInformation* module, int32_t
         name = module->FindInstrumentName('M', lsb & 0xFF, msb & 0xFF, program & 0xFF, -1);
     }
     char line[128];
-    std::snprintf(line, sizeof line, "%-5s %-15s", bank ? bank->c_str() : "-----", name ? name->c_str() : "------------");
+    std::snprintf(
+        line, sizeof line, "%-5s %-15s", bank ? bank->c_str() : "-----", name ? name->c_str() : "------------");
     return line;
 }
 
-bool MGadgetInstrument::SetInstrument(const ModuleInformation* newModule, int32_t newMsb, int32_t newLsb,
-                                      int32_t newProgram)
+bool MGadgetInstrument::SetInstrument(
+    const ModuleInformation* newModule, int32_t newMsb, int32_t newLsb, int32_t newProgram)
 {
     if (known && newModule == module && newMsb == msb && newLsb == lsb && newProgram == program)
         return false;
@@ -210,8 +210,8 @@ void MGadgetInstrument::DrawText(QPainter& painter, int x, int y, int cells)
             painter.setFont(font);
             painter.setPen(textColour);
             painter.drawText(QRect(x + cell * MonitorFont::CellWidth, y - 2, 2 * MonitorFont::CellWidth,
-                                   MonitorFont::CellHeight + 4),
-                             Qt::AlignCenter, wide);
+                                 MonitorFont::CellHeight + 4),
+                Qt::AlignCenter, wide);
             cell += 2;
             i += 2;
         } else if (c >= 0xA1 && c <= 0xDF) {
@@ -219,14 +219,14 @@ void MGadgetInstrument::DrawText(QPainter& painter, int x, int y, int cells)
             const QString narrow = QString::fromStdString(TextCodec::Cp932ToUtf8(std::string_view(text).substr(i, 1)));
             painter.setFont(font);
             painter.setPen(textColour);
-            painter.drawText(QRect(x + cell * MonitorFont::CellWidth, y - 2, MonitorFont::CellWidth,
-                                   MonitorFont::CellHeight + 4),
-                             Qt::AlignCenter, narrow);
+            painter.drawText(
+                QRect(x + cell * MonitorFont::CellWidth, y - 2, MonitorFont::CellWidth, MonitorFont::CellHeight + 4),
+                Qt::AlignCenter, narrow);
             ++cell;
             ++i;
         } else {
-            MonitorFont::Draw(painter, x + cell * MonitorFont::CellWidth, y, std::string_view(text).substr(i, 1), 1,
-                              textColour);
+            MonitorFont::Draw(
+                painter, x + cell * MonitorFont::CellWidth, y, std::string_view(text).substr(i, 1), 1, textColour);
             ++cell;
             ++i;
         }
@@ -238,8 +238,7 @@ void MGadgetInstrument::DrawText(QPainter& painter, int x, int y, int cells)
 MGadgetChord::MGadgetChord(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId)
     // The namer is made after the base: start from the text of no chord.
     : MGadgetString(window, rect, gadgetId, std::string_view("\x10", 1), FrameNone)
-{
-}
+{}
 
 bool MGadgetChord::SetValues(std::span<const int32_t, 128> values, uint32_t key)
 {
@@ -254,7 +253,7 @@ namespace {
 // Left edges of the indicators inside a 28-pixel octave, by pitch class.
 constexpr int KeyLeft[12] = {1, 3, 5, 7, 9, 13, 15, 17, 19, 21, 23, 25};
 constexpr bool BlackPitch[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
-}
+} // namespace
 
 MGadgetKeyboard::MGadgetKeyboard(TMGadgetWindow* window, const QPoint& topLeft, int32_t gadgetId)
     : MGadget(window, QRect(topLeft.x(), topLeft.y(), PictureWidth, PictureHeight), gadgetId, FrameNone),
@@ -272,10 +271,7 @@ MGadgetKeyboard::MGadgetKeyboard(TMGadgetWindow* window, const QPoint& topLeft, 
         PaintKey(key);
 }
 
-bool MGadgetKeyboard::IsBlackKey(int key)
-{
-    return BlackPitch[((key % 12) + 12) % 12];
-}
+bool MGadgetKeyboard::IsBlackKey(int key) { return BlackPitch[((key % 12) + 12) % 12]; }
 
 QRect MGadgetKeyboard::KeyRect(int key)
 {
@@ -315,7 +311,4 @@ bool MGadgetKeyboard::SetValues(std::span<const int32_t, 128> newValues)
     return changed;
 }
 
-void MGadgetKeyboard::Paint(QPainter& painter)
-{
-    painter.drawImage(left, top, picture);
-}
+void MGadgetKeyboard::Paint(QPainter& painter) { painter.drawImage(left, top, picture); }

@@ -65,7 +65,7 @@ public:
     static const QColor LightGrey;
 
     MGadgetString(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, std::string_view text = {},
-                  int frameStyle = FrameSunken);
+        int frameStyle = FrameSunken);
     // Stores and redraws a different text; true when it changed.
     bool SetText(std::string_view bytes);
     const std::string& Text() const { return text; }
@@ -105,8 +105,8 @@ private:
 // the minimum is 0 or more) to the value.
 class MGadgetBar : public MGadget {
 public:
-    MGadgetBar(TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, int32_t minimum, int32_t maximum,
-               QColor colour);
+    MGadgetBar(
+        TMGadgetWindow* window, const QRect& rect, int32_t gadgetId, int32_t minimum, int32_t maximum, QColor colour);
     // True when the segment moved.
     bool SetValue(int32_t value);
     // The segment as pixel offsets from the left edge [first, last).
@@ -173,6 +173,6 @@ public:
 
 private:
     void PaintKey(int key);
-    std::array<int32_t, 128> values{};
+    std::array<int32_t, 128> values {};
     QImage picture;
 };

@@ -26,4 +26,4 @@ QColor CodeColour(int code);
 // cells, starting in `colour`. Colour codes take no cell; bytes without a
 // glyph take a blank cell. Returns the number of cells used.
 int Draw(QPainter& painter, int x, int y, std::string_view bytes, int maxCells, QColor colour);
-}
+} // namespace MonitorFont

@@ -11,10 +11,7 @@ constexpr int UpperTop = 3;
 constexpr int LowerTop = 16;
 constexpr int FieldHeight = 10;
 // A field of n monitor-font cells.
-constexpr int FieldWidth(int cells)
-{
-    return cells * 8 + 2;
-}
+constexpr int FieldWidth(int cells) { return cells * 8 + 2; }
 
 constexpr int TrackX = 4;
 constexpr int ChannelX = 32;
@@ -42,4 +39,4 @@ constexpr int ControlFieldWidth(int column)
 constexpr int KeyboardX = ControlX(ControlColumns) + 8;
 constexpr int ChordX = KeyboardX + 28;
 constexpr int ContentWidth = KeyboardX + 281 + 4;
-}
+} // namespace MonitorLayout

@@ -97,10 +97,7 @@ void TMGadgetWindow::ScrollTo(int row)
     update();
 }
 
-void TMGadgetWindow::ScrollLines(int delta)
-{
-    ScrollTo(firstRow + delta);
-}
+void TMGadgetWindow::ScrollLines(int delta) { ScrollTo(firstRow + delta); }
 
 int TMGadgetWindow::ContentWidth() const
 {
@@ -153,10 +150,7 @@ void TMGadgetWindow::EndHold()
     heldButton = Qt::NoButton;
 }
 
-QPoint TMGadgetWindow::ContentPoint(const QPoint& widgetPoint) const
-{
-    return widgetPoint - contentsRect().topLeft();
-}
+QPoint TMGadgetWindow::ContentPoint(const QPoint& widgetPoint) const { return widgetPoint - contentsRect().topLeft(); }
 
 int32_t TMGadgetWindow::IdAt(const QPoint& point) const
 {

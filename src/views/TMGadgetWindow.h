@@ -107,6 +107,6 @@ private:
     Qt::MouseButton heldButton = Qt::NoButton;
     Qt::MouseButtons buttons;
     Qt::MouseButton accelerating = Qt::NoButton; // the other button, pressed while one is held
-    bool leftUpAfterDoubleClick = false; // the button-up that ends a double click does nothing
+    bool leftUpAfterDoubleClick = false;         // the button-up that ends a double click does nothing
     MGadget* hovered = nullptr;
 };

@@ -9,7 +9,8 @@
 
 using namespace MonitorLayout;
 
-TPlayParameter::TPlayParameter(MonitorSource source, QWidget* parent) : TMGadgetWindow(parent), source(std::move(source))
+TPlayParameter::TPlayParameter(MonitorSource source, QWidget* parent)
+    : TMGadgetWindow(parent), source(std::move(source))
 {
     SetRowHeight(HeaderHeight);
     const int captionTop = (HeaderHeight - 8) / 2;
@@ -21,35 +22,29 @@ TPlayParameter::TPlayParameter(MonitorSource source, QWidget* parent) : TMGadget
     caption(MsbX, 3, "MSB");
     caption(LsbX, 3, "LSB");
     caption(ProgramX, 3, "PC#");
-    static const std::array<const char*, 8> names{"Vol", "Pan", "Exp", "PBend", "Mod", "Rev", "Crs", "Var"};
+    static const std::array<const char*, 8> names {"Vol", "Pan", "Exp", "PBend", "Mod", "Rev", "Crs", "Var"};
     for (int c = 0; c < 8; ++c)
         caption(ControlX(c), c == PitchBendColumn ? 5 : 4, names[static_cast<size_t>(c)]);
     Config defaults;
     const Config& settings = this->source.settings ? *this->source.settings : defaults;
     // Gauge titles are CP932 like the instrument names; the instrument gadget draws both kinds.
     for (int g = 0; g < 2; ++g) {
-        auto* title = Add<MGadgetInstrument>(QRect(ControlX(8 + g), captionTop - 1, ControlWidth - 2, 10),
-                                             MGadget::NotClickable);
+        auto* title = Add<MGadgetInstrument>(
+            QRect(ControlX(8 + g), captionTop - 1, ControlWidth - 2, 10), MGadget::NotClickable);
         title->frameStyle = MGadget::FrameNone;
         title->SetText(settings.UserGauges[static_cast<size_t>(g)].Title);
     }
     keyboard = Add<MGadgetKeyboard>(QPoint(KeyboardX, 0));
     chord = Add<MGadgetChord>(QRect(KeyboardX, MGadgetKeyboard::PictureHeight, MGadgetKeyboard::PictureWidth,
-                                    HeaderHeight - MGadgetKeyboard::PictureHeight));
+        HeaderHeight - MGadgetKeyboard::PictureHeight));
     chord->background = Qt::white;
     Attach();
     Refresh();
 }
 
-TPlayParameter::~TPlayParameter()
-{
-    Detach();
-}
+TPlayParameter::~TPlayParameter() { Detach(); }
 
-QSize TPlayParameter::sizeHint() const
-{
-    return QSize(MonitorLayout::ContentWidth, HeaderHeight);
-}
+QSize TPlayParameter::sizeHint() const { return QSize(MonitorLayout::ContentWidth, HeaderHeight); }
 
 void TPlayParameter::Refresh()
 {

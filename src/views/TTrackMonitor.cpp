@@ -61,5 +61,6 @@ QWidget* OpenTrackMonitor(TVardelApplication& app, QMdiArea* area)
 
 void RegisterTrackMonitor(TVardelApplication& app)
 {
-    app.RegisterView(Cmd::ViewMonitor, QStringLiteral("演奏モニタ"), [&app](int) { return OpenTrackMonitor(app, nullptr); });
+    app.RegisterView(
+        Cmd::ViewMonitor, QStringLiteral("演奏モニタ"), [&app](int) { return OpenTrackMonitor(app, nullptr); });
 }

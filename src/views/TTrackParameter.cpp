@@ -19,15 +19,9 @@ const QColor Green(0, 255, 0);
 const QColor Yellow(255, 255, 0);
 const QColor Blue(0, 0, 255);
 
-QRect Upper(int x, int width, int rowTop)
-{
-    return QRect(x, rowTop + UpperTop, width, FieldHeight);
-}
-QRect Lower(int x, int width, int rowTop)
-{
-    return QRect(x, rowTop + LowerTop, width, FieldHeight);
-}
-}
+QRect Upper(int x, int width, int rowTop) { return QRect(x, rowTop + UpperTop, width, FieldHeight); }
+QRect Lower(int x, int width, int rowTop) { return QRect(x, rowTop + LowerTop, width, FieldHeight); }
+} // namespace
 
 TTrackParameter::TTrackParameter(MonitorSource source, QWidget* parent)
     : TMGadgetWindow(parent), source(std::move(source))
@@ -38,8 +32,8 @@ TTrackParameter::TTrackParameter(MonitorSource source, QWidget* parent)
     // The "Play"/"Mute" texts follow mute and solo made anywhere, whenever the
     // event loop has nothing else to do.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        idleConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                                          [this] { UpdatePlayTexts(); });
+        idleConnection = QObject::connect(
+            dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { UpdatePlayTexts(); });
 }
 
 TTrackParameter::~TTrackParameter()
@@ -55,7 +49,7 @@ QSize TTrackParameter::sizeHint() const
 
 std::array<TTrackParameter::ControlColumn, 10> TTrackParameter::Columns() const
 {
-    std::array<ControlColumn, 10> columns{{
+    std::array<ControlColumn, 10> columns {{
         {7, 0, 0, 127, Red, 3},
         {10, 64, -64, 63, Green, 3},
         {11, 0, 0, 127, Red, 3},
@@ -80,10 +74,7 @@ std::array<TTrackParameter::ControlColumn, 10> TTrackParameter::Columns() const
     return columns;
 }
 
-void TTrackParameter::RowsChanged()
-{
-    BuildRows(FirstRow());
-}
+void TTrackParameter::RowsChanged() { BuildRows(FirstRow()); }
 
 void TTrackParameter::BuildRows(int first)
 {
@@ -104,11 +95,13 @@ void TTrackParameter::BuildRows(int first)
         g.row = r;
         char number[8];
         std::snprintf(number, sizeof number, "#%02d", r);
-        g.number = Add<MGadgetText>(QRect(TrackX, y + (MonitorLayout::RowHeight - FieldHeight) / 2, FieldWidth(3), FieldHeight),
-                                    number, GadgetId(r, ColumnTrack));
+        g.number = Add<MGadgetText>(
+            QRect(TrackX, y + (MonitorLayout::RowHeight - FieldHeight) / 2, FieldWidth(3), FieldHeight), number,
+            GadgetId(r, ColumnTrack));
         g.channel = Add<MGadgetString>(Upper(ChannelX, FieldWidth(3), y), GadgetId(r, ColumnChannel));
         g.play = Add<MGadgetString>(Lower(ChannelX, FieldWidth(4), y), GadgetId(r, ColumnPlay));
-        g.instrument = Add<MGadgetInstrument>(Upper(InstrumentX, FieldWidth(InstrumentCells), y), GadgetId(r, ColumnInstrument));
+        g.instrument
+            = Add<MGadgetInstrument>(Upper(InstrumentX, FieldWidth(InstrumentCells), y), GadgetId(r, ColumnInstrument));
         g.msb = Add<MGadgetNumber>(Lower(MsbX, FieldWidth(3), y), GadgetId(r, 0), 3);
         g.lsb = Add<MGadgetNumber>(Lower(LsbX, FieldWidth(3), y), GadgetId(r, 32), 3);
         g.program = Add<MGadgetNumber>(Lower(ProgramX, FieldWidth(3), y), GadgetId(r, ColumnProgram), 3);
@@ -118,13 +111,14 @@ void TTrackParameter::BuildRows(int first)
             const int width = ControlFieldWidth(c);
             g.controls[static_cast<size_t>(c)] = column.control;
             g.offsets[static_cast<size_t>(c)] = column.offset;
-            g.values[static_cast<size_t>(c)] =
-                Add<MGadgetNumber>(Upper(x, width, y), GadgetId(r, column.control), column.fieldWidth);
-            g.bars[static_cast<size_t>(c)] = Add<MGadgetBar>(Lower(x, width, y), GadgetId(r, column.control),
-                                                             column.minimum, column.maximum, column.colour);
+            g.values[static_cast<size_t>(c)]
+                = Add<MGadgetNumber>(Upper(x, width, y), GadgetId(r, column.control), column.fieldWidth);
+            g.bars[static_cast<size_t>(c)] = Add<MGadgetBar>(
+                Lower(x, width, y), GadgetId(r, column.control), column.minimum, column.maximum, column.colour);
         }
         g.keyboard = Add<MGadgetKeyboard>(QPoint(KeyboardX, y + 1));
-        g.activeNotes = Add<MGadgetNumber>(QRect(KeyboardX, y + 19, FieldWidth(3), 9), GadgetId(r, ColumnActiveNotes), -3);
+        g.activeNotes
+            = Add<MGadgetNumber>(QRect(KeyboardX, y + 19, FieldWidth(3), 9), GadgetId(r, ColumnActiveNotes), -3);
         g.activeNotes->frameStyle = MGadget::FrameNone;
         g.chord = Add<MGadgetChord>(QRect(ChordX, y + 19, MGadgetKeyboard::PictureWidth - 28, 9));
         rows.push_back(g);
@@ -152,9 +146,8 @@ void TTrackParameter::RefreshRow(int row, bool quiet)
         if (changed && !quiet)
             gadget->Flash();
     };
-    const auto control = [&state](int number) {
-        return state.controls[static_cast<size_t>(number)].load(std::memory_order_relaxed);
-    };
+    const auto control
+        = [&state](int number) { return state.controls[static_cast<size_t>(number)].load(std::memory_order_relaxed); };
 
     char text[16];
     if (state.channel > 15)
@@ -197,8 +190,8 @@ void TTrackParameter::UpdatePlayTexts()
     if (!player)
         return;
     for (const RowGadgets& g : rows)
-        g.play->SetText(player->trackStates[static_cast<size_t>(g.row)].muted.load(std::memory_order_relaxed) ? "Mute"
-                                                                                                               : "Play");
+        g.play->SetText(
+            player->trackStates[static_cast<size_t>(g.row)].muted.load(std::memory_order_relaxed) ? "Mute" : "Play");
 }
 
 void TTrackParameter::Notify(int code, int a, int)

@@ -53,10 +53,10 @@ public:
         MGadgetNumber* lsb = nullptr;
         MGadgetNumber* program = nullptr;
         MGadgetInstrument* instrument = nullptr;
-        std::array<MGadgetNumber*, 10> values{};
-        std::array<MGadgetBar*, 10> bars{};
-        std::array<int, 10> controls{}; // control number per column
-        std::array<int32_t, 10> offsets{}; // subtracted before showing
+        std::array<MGadgetNumber*, 10> values {};
+        std::array<MGadgetBar*, 10> bars {};
+        std::array<int, 10> controls {};    // control number per column
+        std::array<int32_t, 10> offsets {}; // subtracted before showing
         MGadgetKeyboard* keyboard = nullptr;
         MGadgetNumber* activeNotes = nullptr;
         MGadgetChord* chord = nullptr;

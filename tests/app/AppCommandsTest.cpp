@@ -53,7 +53,7 @@ public:
     void DoCommand(int id) override { done.push_back(id); }
     std::vector<int> done;
 };
-}
+} // namespace
 
 TEST_F(ApplicationTest, ContentNotificationsMarkTheSongModifiedBeforeTheViewsHear)
 {
@@ -79,11 +79,11 @@ TEST_F(ApplicationTest, AContentChangeDropsAOneTrackSelectionOnce)
     ASSERT_TRUE(app->edit.SelectIndexRange(2, 0, 1));
     Tap tap;
     Broadcast(Notification::TrackEvents, 2, 0);
-    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{768, -1, 0}, {4, 2, 0}}));
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{768, -1, 0}, {4, 2, 0}}));
     EXPECT_FALSE(app->edit.Selection().active);
     tap.heard.clear();
     Broadcast(Notification::TrackEvents, 2, 0);
-    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{4, 2, 0}}));
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{4, 2, 0}}));
 }
 
 TEST_F(ApplicationTest, CommandEnablingFollowsTheState)
@@ -107,7 +107,7 @@ TEST_F(ApplicationTest, CommandEnablingFollowsTheState)
     ASSERT_TRUE(app->edit.SelectIndexRange(3, 0, 2));
     EXPECT_TRUE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
     app->edit.ClearSelection();
-    app->edit.SelectRange(-1, Position(1, 0), Position(2, 0));  // all tracks: no loop
+    app->edit.SelectRange(-1, Position(1, 0), Position(2, 0)); // all tracks: no loop
     EXPECT_FALSE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
 
     app->RegisterView(Cmd::ViewMonitor, QStringLiteral("Monitor"), [](int) { return new QWidget; });
@@ -143,7 +143,7 @@ TEST_F(ApplicationTest, ConductorDialogMakesOneUndoStep)
     app->DoCommand(Cmd::Conductor);
     ASSERT_EQ(app->song.conductor.Count(), 3);
     EXPECT_EQ(app->song.conductor.MeasureLength(2), 1440u);
-    EXPECT_EQ(tap.Codes(256).back(), (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(tap.Codes(256).back(), (std::array<int, 3> {1, 0, 0}));
     EXPECT_TRUE(app->modified);
     EXPECT_TRUE(frame->QueryCommand(Cmd::Undo, frame).enabled);
 
@@ -173,9 +173,9 @@ TEST_F(ApplicationTest, ApplicationKeys)
     EXPECT_EQ(player->speed.load(), 4u);
     Key(receiver, QEvent::KeyRelease, Qt::Key_F12);
     EXPECT_EQ(player->speed.load(), 1u);
-    Key(receiver, QEvent::KeyPress, Qt::Key_F12, Qt::ShiftModifier);  // only without modifiers
+    Key(receiver, QEvent::KeyPress, Qt::Key_F12, Qt::ShiftModifier); // only without modifiers
     EXPECT_EQ(player->speed.load(), 1u);
-    Key(receiver, QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier);  // not the toggle
+    Key(receiver, QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier); // not the toggle
     EXPECT_TRUE(player->timerRunning.load());
     Key(receiver, QEvent::KeyPress, Qt::Key_F9);
     EXPECT_FALSE(player->timerRunning.load());
@@ -199,11 +199,11 @@ TEST_F(ApplicationTest, CtrlAPostsSelectAllToTheFocusedWindow)
     ProcessFor(20);
     QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
     Key(receiver, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(view->done.empty());  // posted, not sent
+    EXPECT_TRUE(view->done.empty()); // posted, not sent
     ProcessFor(20);
     if (receiver != view)
         GTEST_SKIP() << "the platform gives no keyboard focus";
-    EXPECT_EQ(view->done, std::vector<int>{Cmd::SelectAll});
+    EXPECT_EQ(view->done, std::vector<int> {Cmd::SelectAll});
 }
 
 TEST_F(ApplicationTest, PlayProgressReachesTheViews)
@@ -216,7 +216,7 @@ TEST_F(ApplicationTest, PlayProgressReachesTheViews)
     app->OnPlayed(-1);
     player->trackStates[4].next = 0;
     app->OnPlayed(4);
-    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{256, 3, 4}, {256, -1, 0}, {256, 4, 0}}));
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{256, 3, 4}, {256, -1, 0}, {256, 4, 0}}));
     // The tool bar's tempo follows the played events.
     player->tempo = 96;
     app->OnPlayed(3);
@@ -228,7 +228,7 @@ TEST_F(ApplicationTest, PlayProgressReachesTheViews)
     player->trackStates[7].next = 2;
     player->PlayAtHS(2, 0);
     app->IdleAction(0);
-    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>>{{256, 7, 1}, {512, 2, 0}}));
+    EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{256, 7, 1}, {512, 2, 0}}));
     EXPECT_FALSE(player->trackStates[7].changed.load());
     tap.heard.clear();
     app->IdleAction(1);
@@ -239,8 +239,8 @@ TEST_F(ApplicationTest, PlayProgressReachesTheViews)
     Broadcast(Notification::PlayPosition, 1, 10);
     player->Pause();
     ASSERT_GE(tap.heard.size(), 2u);
-    EXPECT_EQ(tap.heard[0], (std::array<int, 3>{1280, 1, 10}));
-    EXPECT_EQ(tap.heard[1], (std::array<int, 3>{512, 1, 10}));
+    EXPECT_EQ(tap.heard[0], (std::array<int, 3> {1280, 1, 10}));
+    EXPECT_EQ(tap.heard[1], (std::array<int, 3> {512, 1, 10}));
 }
 
 TEST_F(ApplicationTest, TrackHeaderChangeStopsAndRewinds)
@@ -323,7 +323,7 @@ TEST_F(ApplicationTest, RealtimeRecordingDialogIsMadeOnceAndKept)
                                         auto* dialog = new QDialog(parent);
                                         return static_cast<QWidget*>(dialog);
                                     },
-                                    [&](QWidget*, int track) { tracks.push_back(track); }});
+        [&](QWidget*, int track) { tracks.push_back(track); }});
     EXPECT_TRUE(app->ShowRealtimeRecording(3));
     ASSERT_NE(app->RealtimeRecordingDialog(), nullptr);
     EXPECT_EQ(app->RealtimeRecordingDialog()->parentWidget(), app->MainWindow());
@@ -331,7 +331,7 @@ TEST_F(ApplicationTest, RealtimeRecordingDialogIsMadeOnceAndKept)
     EXPECT_TRUE(app->ShowRealtimeRecording(5));
     EXPECT_TRUE(app->RealtimeRecordingDialog()->isVisible());
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(tracks, (std::vector<int>{3, 5}));
+    EXPECT_EQ(tracks, (std::vector<int> {3, 5}));
 }
 
 TEST_F(ApplicationTest, TheEnginesMessagesReachTheViewsWhilePlaying)

@@ -22,9 +22,9 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        directory = std::filesystem::temp_directory_path() /
-                    ("vardel_app_" + std::to_string(::getpid()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory = std::filesystem::temp_directory_path()
+            / ("vardel_app_" + std::to_string(::getpid()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         for (const char* port : {"PORTA", "PORTB", "PORTC", "PORTD"})
@@ -57,8 +57,8 @@ protected:
     // A format 1 file: a tempo track and `noteTracks` tracks with one note each.
     static std::vector<uint8_t> SmfBytes(int noteTracks = 1)
     {
-        std::vector<uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0,
-                                      static_cast<uint8_t>(noteTracks + 1), 0x01, 0xE0};
+        std::vector<uint8_t> bytes
+            = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(noteTracks + 1), 0x01, 0xE0};
         auto chunk = [&](std::vector<uint8_t> data) {
             bytes.insert(bytes.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(data.size())});
             bytes.insert(bytes.end(), data.begin(), data.end());

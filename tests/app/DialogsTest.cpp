@@ -28,7 +28,7 @@ TMIDIOUTDialog::Devices TwoOutputs()
     devices.modules = {{0, QStringLiteral("0: ")}, {35, QStringLiteral("35: GS")}, {40, QStringLiteral("40: XG")}};
     return devices;
 }
-}
+} // namespace
 
 TEST(MIDIOUTDialog, ListsShowTheSettingsAndStoreTheChoice)
 {
@@ -36,12 +36,12 @@ TEST(MIDIOUTDialog, ListsShowTheSettingsAndStoreTheChoice)
     data.ports[0] = -1;
     data.ports[1] = 1;
     data.ports[2] = -2;
-    data.ports[3] = 7;  // a device that is gone
+    data.ports[3] = 7; // a device that is gone
     data.inport = 0;
     data.inch = 9;
     data.defaultModule = 40;
     TMIDIOUTDialog page(data, TwoOutputs());
-    EXPECT_EQ(page.PortBox(0)->count(), 4);  // (None), Midi Mapper, two devices
+    EXPECT_EQ(page.PortBox(0)->count(), 4); // (None), Midi Mapper, two devices
     EXPECT_EQ(page.PortBox(0)->itemText(0), QStringLiteral("(None)"));
     EXPECT_EQ(page.PortBox(0)->itemText(1), QStringLiteral("Midi Mapper"));
     EXPECT_EQ(page.PortBox(0)->currentIndex(), 1);
@@ -62,18 +62,18 @@ TEST(MIDIOUTDialog, ListsShowTheSettingsAndStoreTheChoice)
     std::vector<std::string> order;
     page.SetReopenHandler([&] {
         // The devices are stored before the reopen, the metronome notes after.
-        order.push_back("reopen ports=" + std::to_string(data.ports[0]) + "," + std::to_string(data.ports[2]) +
-                        " metro2=" + std::to_string(data.metro2));
+        order.push_back("reopen ports=" + std::to_string(data.ports[0]) + "," + std::to_string(data.ports[2])
+            + " metro2=" + std::to_string(data.metro2));
     });
     page.Store();
-    EXPECT_EQ(order, std::vector<std::string>{"reopen ports=-2,-1 metro2=21"});
+    EXPECT_EQ(order, std::vector<std::string> {"reopen ports=-2,-1 metro2=21"});
     EXPECT_EQ(data.ports[1], 1);
-    EXPECT_EQ(data.ports[3], 7);  // kept: nothing was chosen for it
+    EXPECT_EQ(data.ports[3], 7); // kept: nothing was chosen for it
     EXPECT_EQ(data.inport, -1);
     EXPECT_EQ(data.inch, 9);
     EXPECT_FALSE(data.inthru);
     EXPECT_EQ(data.defaultModule, 35);
-    EXPECT_EQ(data.metro1, 0);  // empty stores 0
+    EXPECT_EQ(data.metro1, 0); // empty stores 0
     EXPECT_EQ(data.metro2, 37);
 }
 
@@ -84,7 +84,7 @@ TEST(MIDIOUTDialog, OkWithoutChangesStillReopens)
     TPropertySheet sheet(QStringLiteral("Setup..."));
     auto* page = new TMIDIOUTDialog(data, TwoOutputs());
     page->SetReopenHandler([&] { ++reopened; });
-    TMonitorDialog::TData monitor{0};
+    TMonitorDialog::TData monitor {0};
     auto* monitorPage = new TMonitorDialog(monitor);
     sheet.AddPage(page, QStringLiteral("MIDI OUT"));
     sheet.AddPage(monitorPage, QStringLiteral("Monitor"));
@@ -119,7 +119,7 @@ TEST(FileInfoDialog, NumbersAndApply)
     EXPECT_EQ(page->TitleEdit()->maxLength(), 127);
     EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
     page->WrdTrackList()->setCurrentRow(0);
-    EXPECT_FALSE(sheet.ApplyButton()->isEnabled());  // the list alone does not enable Apply
+    EXPECT_FALSE(sheet.ApplyButton()->isEnabled()); // the list alone does not enable Apply
     page->ResolutionBox()->setCurrentIndex(2);
     EXPECT_TRUE(sheet.ApplyButton()->isEnabled());
     int applied = 0;
@@ -214,7 +214,7 @@ TEST(TimeSignatureDialog, ListsAndStore)
     EXPECT_EQ(entry.numerator, 2);
     EXPECT_EQ(entry.denominator, 8);
     EXPECT_EQ(entry.key, 25);
-    EXPECT_EQ(std::string(entry.Mark()), "\x83\x54\x83\x72");  // CP932
+    EXPECT_EQ(std::string(entry.Mark()), "\x83\x54\x83\x72"); // CP932
 }
 
 namespace {
@@ -222,16 +222,18 @@ namespace {
 struct TwoModules {
     TwoModules() : modules(&files)
     {
-        files.Add("/m/a.mtb", "[35]\r\ndescription=GS\r\ninstruments=gs.txt\r\n"
-                              "[48]\r\ndescription=XG\r\ninstruments=xg.txt\r\n");
-        files.Add("/m/gs.txt", "; drum sets\r\nV 1\r\nO 1\r\nD 0   127 1   0   0   STANDARD\r\nD 0   127 9   0   0   ROOM\r\n");
+        files.Add("/m/a.mtb",
+            "[35]\r\ndescription=GS\r\ninstruments=gs.txt\r\n"
+            "[48]\r\ndescription=XG\r\ninstruments=xg.txt\r\n");
+        files.Add("/m/gs.txt",
+            "; drum sets\r\nV 1\r\nO 1\r\nD 0   127 1   0   0   STANDARD\r\nD 0   127 9   0   0   ROOM\r\n");
         files.Add("/m/xg.txt", "; drum sets\r\nV 1\r\nO 1\r\nD 0   127 1   0   0   XG DRUMS\r\n");
         modules.LoadModules("/m");
     }
     MemoryFileSource files;
     ModuleManager modules;
 };
-}
+} // namespace
 
 TEST(TrackDialog, FieldsAndStoring)
 {

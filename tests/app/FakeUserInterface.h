@@ -69,7 +69,7 @@ public:
     std::vector<std::string> progressTitles;
     std::vector<int> percents;
     int cancelAt = -1;
-    std::deque<std::string> paths;  // "" = cancelled
+    std::deque<std::string> paths; // "" = cancelled
     std::vector<Shown> messages;
     std::vector<Chooser> choosers;
 };

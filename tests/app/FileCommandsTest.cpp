@@ -17,11 +17,8 @@ namespace {
 const std::string readFailed = "読み込みエラーもしくはフォーマット不正";
 const std::string closeQuestion = "ファイルが変更されています。セーブしますか。";
 
-std::string Title(const TVardelApplication& app)
-{
-    return app.MainWindow()->windowTitle().toStdString();
-}
-}
+std::string Title(const TVardelApplication& app) { return app.MainWindow()->windowTitle().toStdString(); }
+} // namespace
 
 // A saved song with `tracks` tracks in use.
 static void SaveSongWithTracks(const std::string& path, int tracks)
@@ -37,7 +34,7 @@ static void SaveSongWithTracks(const std::string& path, int tracks)
 TEST_F(ApplicationTest, OpenDispatchesOnTheExtension)
 {
     Start();
-    std::string native = Path("a.vdl");  // lower case is native too
+    std::string native = Path("a.vdl"); // lower case is native too
     SaveSongWithTracks(native, 20);
     std::string smf = Path("song.mid");
     WriteFile(smf, SmfBytes());
@@ -57,7 +54,7 @@ TEST_F(ApplicationTest, OpenDispatchesOnTheExtension)
 
     ui.paths = {smf};
     app->DoCommand(Cmd::FileOpen);
-    EXPECT_TRUE(app->untitled);  // an import stays untitled
+    EXPECT_TRUE(app->untitled); // an import stays untitled
     EXPECT_EQ(app->filePath, smf);
     EXPECT_EQ(app->settings.History[0], smf);
     EXPECT_EQ(app->settings.History[1], native);
@@ -73,7 +70,7 @@ TEST_F(ApplicationTest, OpenDispatchesOnTheExtension)
 
     ui.paths = {text};
     app->DoCommand(Cmd::FileOpen);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{readFailed});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {readFailed});
     EXPECT_TRUE(app->untitled);
     EXPECT_FALSE(app->modified);
     EXPECT_TRUE(app->filePath.empty());
@@ -87,7 +84,7 @@ TEST_F(ApplicationTest, RecomposerFileWithoutAConversionFails)
     WriteFile(rcp, {'n', 'o', 't', ' ', 'r', 'c', 'p'});
     ui.paths = {rcp};
     app->DoCommand(Cmd::FileOpen);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です", readFailed}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string> {"RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です", readFailed}));
     EXPECT_TRUE(app->untitled);
     EXPECT_FALSE(app->modified);
 }
@@ -100,7 +97,7 @@ TEST_F(ApplicationTest, FailedOpenOfAModifiedSongAsksFirstThenLeavesANewSong)
     ui.answers = {MessageAnswer::No};
     ui.paths = {Path("missing.mid")};
     app->DoCommand(Cmd::FileOpen);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{closeQuestion, readFailed}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string> {closeQuestion, readFailed}));
     EXPECT_EQ(ui.messages[0].caption, "ファイルを閉じます");
     EXPECT_EQ(ui.messages[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_FALSE(app->modified);
@@ -112,7 +109,7 @@ TEST_F(ApplicationTest, CanCloseFollowsTheAnswer)
     struct Case {
         const char* name;
         MessageAnswer answer;
-        std::string savePath;  // chooser answer when the save asks for a name
+        std::string savePath; // chooser answer when the save asks for a name
         bool closes;
         bool modifiedAfter;
     };
@@ -132,7 +129,7 @@ TEST_F(ApplicationTest, CanCloseFollowsTheAnswer)
         ui.paths = {c.savePath.empty() ? std::string() : Path(c.savePath)};
         EXPECT_EQ(app->CanClose(), c.closes);
         EXPECT_EQ(app->modified, c.modifiedAfter);
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{closeQuestion});
+        EXPECT_EQ(ui.Texts(), std::vector<std::string> {closeQuestion});
         // Settings are written exactly when closing is allowed.
         EXPECT_EQ(store.Contains("PORTA"), c.closes);
         if (!c.savePath.empty()) {
@@ -181,7 +178,7 @@ TEST_F(ApplicationTest, SaveAndSaveAs)
     app->filePath = (directory / "no such folder" / "x.VDL").string();
     Broadcast(4, 2, 0);
     app->DoCommand(Cmd::FileSave);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"書き込みエラー"});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {"書き込みエラー"});
     EXPECT_TRUE(app->modified);
     EXPECT_NE(Title(*app).find("<変更> "), std::string::npos);
 }
@@ -196,7 +193,7 @@ TEST_F(ApplicationTest, AddTracksStopsAtTheLimit)
     EXPECT_EQ(ui.choosers.back().title, "トラック追加読み込み");
     EXPECT_EQ(app->song.TrackCount(), 28);
     EXPECT_TRUE(app->modified);
-    EXPECT_TRUE(app->untitled);  // adding never names the song
+    EXPECT_TRUE(app->untitled); // adding never names the song
     EXPECT_EQ(app->song.Track(18).Name(), "Conductor Track");
     EXPECT_TRUE(ui.messages.empty());
 
@@ -205,12 +202,12 @@ TEST_F(ApplicationTest, AddTracksStopsAtTheLimit)
     app->DoCommand(Cmd::FileAddTracks);
     // A song file holds at most 63 tracks, so only three of the ten fit.
     EXPECT_EQ(app->song.TrackCount(), 63);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"トラック数がオーバーしました"});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {"トラック数がオーバーしました"});
 
     ui.messages.clear();
     ui.paths = {Path("missing.VDL")};
     app->DoCommand(Cmd::FileAddTracks);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{readFailed});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {readFailed});
     EXPECT_EQ(app->song.TrackCount(), 63);
 }
 
@@ -232,7 +229,7 @@ TEST_F(ApplicationTest, SmfImportCommand)
     WriteFile(bad, {'M', 'T', 'h', 'x'});
     ui.paths = {bad};
     app->DoCommand(Cmd::FileImportSmf);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"読み込みエラー／フォーマットエラー"});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {"読み込みエラー／フォーマットエラー"});
     EXPECT_EQ(app->song.TrackCount(), 18);
     EXPECT_EQ(app->settings.History[0], smf);
 }
@@ -247,7 +244,7 @@ TEST_F(ApplicationTest, CancellingTheImportFails)
     ui.paths = {smf};
     app->DoCommand(Cmd::FileOpen);
     ASSERT_FALSE(ui.percents.empty());
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{readFailed});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {readFailed});
     EXPECT_EQ(app->song.TrackCount(), 18);
     EXPECT_TRUE(app->settings.History[0].empty());
 }
@@ -269,7 +266,7 @@ TEST_F(ApplicationTest, ExportsLeaveTheSongAlone)
     ui.paths = {(directory / "no such folder" / "x.ESR").string()};
     app->DoCommand(Cmd::FileExportWrd);
     EXPECT_EQ(ui.choosers.back().title, "WRDを出力");
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"失敗しました"});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {"失敗しました"});
     ui.messages.clear();
     ui.paths = {Path("lyrics.ESR")};
     app->DoCommand(Cmd::FileExportWrd);
@@ -291,7 +288,7 @@ TEST_F(ApplicationTest, HistoryItemsOpenTheirEntry)
     EXPECT_EQ(app->settings.History[1], Path("gone.VDL"));
     // A file that no longer exists: the read error, a new song, and the entry stays.
     app->DoCommand(Cmd::HistoryFirst + 1);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{readFailed});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string> {readFailed});
     EXPECT_EQ(app->song.TrackCount(), 18);
     EXPECT_EQ(app->settings.History[1], Path("gone.VDL"));
 }
@@ -321,7 +318,7 @@ TEST_F(ApplicationTest, ResolutionChangeAsksWhetherToRescale)
         MessageAnswer answer;
         uint32_t tickAfter;
     };
-    for (const Case& c : {Case{MessageAnswer::Yes, (481u * 240 + 240) / 480}, Case{MessageAnswer::No, 481u}}) {
+    for (const Case& c : {Case {MessageAnswer::Yes, (481u * 240 + 240) / 480}, Case {MessageAnswer::No, 481u}}) {
         Start();
         EventList& events = app->song.Events(2);
         events.Insert(std::make_unique<Event>(60, 0, 0, 120, 100), Position(0, 481));
@@ -340,7 +337,7 @@ TEST_F(ApplicationTest, ResolutionChangeAsksWhetherToRescale)
             sheet->accept();
         });
         app->DoCommand(Cmd::FileInfo);
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"分解能が変更されています。調整しますか？"});
+        EXPECT_EQ(ui.Texts(), std::vector<std::string> {"分解能が変更されています。調整しますか？"});
         EXPECT_EQ(app->song.Resolution(), 240);
         EXPECT_EQ(app->song.Events(2).Get(index)->time, c.tickAfter);
         EXPECT_TRUE(app->modified);
@@ -371,7 +368,7 @@ TEST_F(ApplicationTest, SongPropertiesWithoutResolutionChange)
     app->DoCommand(Cmd::FileInfo);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(TextCodec::Cp932ToUtf8(app->song.header.Title()), "新しい曲");
-    EXPECT_EQ(codes, std::vector<int>{2});
+    EXPECT_EQ(codes, std::vector<int> {2});
     EXPECT_TRUE(app->modified);
     EXPECT_EQ(Title(*app), "新規ファイル [新しい曲] - Vardel <新規> <変更> ");
 }

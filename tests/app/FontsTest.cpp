@@ -20,13 +20,13 @@ TEST(Fonts, JapaneseFontNamesResolveToTheIpaFonts)
         QFont font(QString::fromUtf8(c.requested));
         font.setPixelSize(12);
         QFontInfo info(font);
-        EXPECT_TRUE(info.family().startsWith(QString::fromLatin1(c.family)) ||
-                    info.family().startsWith(QStringLiteral("IPA")))
+        EXPECT_TRUE(
+            info.family().startsWith(QString::fromLatin1(c.family)) || info.family().startsWith(QStringLiteral("IPA")))
             << c.requested << " -> " << info.family().toStdString();
         // The fixed-pitch face gives "i" and "W" the same advance; the proportional one does not.
         QFontMetrics metrics(font);
-        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W')),
-                  c.fixedPitch)
+        EXPECT_EQ(
+            metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W')), c.fixedPitch)
             << c.requested << " -> " << info.family().toStdString();
     }
 }

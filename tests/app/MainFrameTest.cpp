@@ -62,7 +62,7 @@ public:
         ++rectWrites;
     }
 
-    std::set<int> handled{Cmd::FileOpen, Cmd::PlayStop, Cmd::PlayLoop};
+    std::set<int> handled {Cmd::FileOpen, Cmd::PlayStop, Cmd::PlayLoop};
     std::set<int> disabled;
     std::set<int> checked;
     std::vector<int> done;
@@ -124,7 +124,7 @@ struct Recorder : DataManDispatcher {
     void Notify(int code, int a, int b) override { heard.push_back({code, a, b}); }
     std::vector<std::array<int, 3>> heard;
 };
-}
+} // namespace
 
 TEST(MainFrame, CommandsGoToTheFocusedViewThenToTheApplication)
 {
@@ -133,11 +133,11 @@ TEST(MainFrame, CommandsGoToTheFocusedViewThenToTheApplication)
     auto* view = new FakeView;
     frame.AddChild(view, QStringLiteral("View"));
     EXPECT_TRUE(frame.ExecuteCommand(Cmd::PlayLoop, view->inner));
-    EXPECT_EQ(view->done, std::vector<int>{Cmd::PlayLoop});
+    EXPECT_EQ(view->done, std::vector<int> {Cmd::PlayLoop});
     EXPECT_TRUE(owner.done.empty());
     // Without the view on the route the application's table takes it.
     EXPECT_TRUE(frame.ExecuteCommand(Cmd::PlayLoop, &frame));
-    EXPECT_EQ(owner.done, std::vector<int>{Cmd::PlayLoop});
+    EXPECT_EQ(owner.done, std::vector<int> {Cmd::PlayLoop});
     // The view has the handler but disables it: the command is not run and
     // does not fall through to the application.
     EXPECT_FALSE(frame.ExecuteCommand(Cmd::Cut, view->inner));
@@ -164,7 +164,7 @@ TEST(MainFrame, MenuEnablingAndCheckMarksFollowTheRoute)
     EXPECT_TRUE(playStop->isChecked());
     EXPECT_TRUE(loop->isEnabled());
     EXPECT_FALSE(loop->isChecked());
-    EXPECT_FALSE(solo->isEnabled());  // only a track window handles it
+    EXPECT_FALSE(solo->isEnabled()); // only a track window handles it
     owner.disabled.insert(Cmd::PlayLoop);
     frame.UpdateMenu(play);
     EXPECT_FALSE(loop->isEnabled());
@@ -187,7 +187,7 @@ TEST(MainFrame, FocusedViewTakesMenuCommands)
     if (QApplication::focusWidget() != view->inner)
         GTEST_SKIP() << "the platform gives no keyboard focus";
     frame.Action(Cmd::PlayLoop)->trigger();
-    EXPECT_EQ(view->done, std::vector<int>{Cmd::PlayLoop});
+    EXPECT_EQ(view->done, std::vector<int> {Cmd::PlayLoop});
     EXPECT_TRUE(owner.done.empty());
     frame.UpdateMenu(frame.Popup(4));
     EXPECT_TRUE(frame.Action(Cmd::PlayLoop)->isChecked());
@@ -241,11 +241,11 @@ TEST(MainFrame, ThreadMessagesAreForwarded)
     QtMessageTarget target(&frame);
     std::thread poster([&] {
         target.Post(UM_PLAYED, 5, 0);
-        target.Post(UM_MIDI_INPUT, 0, 0x403C90);  // dropped: no input window yet
+        target.Post(UM_MIDI_INPUT, 0, 0x403C90); // dropped: no input window yet
     });
     poster.join();
     ProcessFor(10);
-    EXPECT_EQ(owner.played, std::vector<intptr_t>{5});
+    EXPECT_EQ(owner.played, std::vector<intptr_t> {5});
     owner.input = &inputWindow;
     target.Post(UM_MIDI_INPUT, 0, 0x7F3C90);
     ProcessFor(10);
@@ -269,7 +269,7 @@ TEST(MainFrame, PositionTimerBroadcastsWhilePlaying)
     owner.tick = 240;
     ProcessFor(200);
     ASSERT_FALSE(recorder.heard.empty());
-    EXPECT_EQ(recorder.heard.front(), (std::array<int, 3>{512, 3, 240}));
+    EXPECT_EQ(recorder.heard.front(), (std::array<int, 3> {512, 3, 240}));
     EXPECT_EQ(frame.LocationGadget()->Text(), QStringLiteral("0003:0240"));
 }
 
@@ -286,27 +286,28 @@ TEST(MainFrame, FrameRectIsRestoredAndWrittenOnce)
         frame.setGeometry(10, 20, 700, 500);
     }
     EXPECT_EQ(owner.rectWrites, 1);
-    EXPECT_EQ(std::vector<int32_t>(owner.rect, owner.rect + 4), (std::vector<int32_t>{10, 20, 700, 500}));
+    EXPECT_EQ(std::vector<int32_t>(owner.rect, owner.rect + 4), (std::vector<int32_t> {10, 20, 700, 500}));
 }
 
 TEST(MainFrame, EveryDroppedItemCounts)
 {
     // Drops reach a window only inside a real drag; the handler is called directly.
     struct DropFrame : TMainFrame {
-        using TMainFrame::TMainFrame;
         using TMainFrame::dropEvent;
+        using TMainFrame::TMainFrame;
     };
     FakeOwner owner;
     DropFrame frame(owner);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/songs/a.VDL")), QUrl(QStringLiteral("http://example.com/b.mid"))});
+    data.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/songs/a.VDL")), QUrl(QStringLiteral("http://example.com/b.mid"))});
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     frame.dropEvent(&drop);
     EXPECT_EQ(owner.dropped.size(), 2u);
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/songs/a.VDL"))});
     QDropEvent single(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     frame.dropEvent(&single);
-    EXPECT_EQ(owner.dropped, std::vector<std::string>{"/songs/a.VDL"});
+    EXPECT_EQ(owner.dropped, std::vector<std::string> {"/songs/a.VDL"});
 }
 
 TEST(MainFrame, CloseAsksTheApplication)

@@ -26,14 +26,13 @@ protected:
     void SetUp() override
     {
         journal.clear();
-        DispatcherRegistry::Instance().SetApplicationHandler(
-            [](int code, int a, int b) {
-                journal.push_back("app:" + std::to_string(code) + "," + std::to_string(a) + "," + std::to_string(b));
-            });
+        DispatcherRegistry::Instance().SetApplicationHandler([](int code, int a, int b) {
+            journal.push_back("app:" + std::to_string(code) + "," + std::to_string(a) + "," + std::to_string(b));
+        });
     }
     void TearDown() override { DispatcherRegistry::Instance().SetApplicationHandler(nullptr); }
 };
-}
+} // namespace
 
 TEST_F(NotificationTest, ApplicationFirstThenListenersInRegistrationOrder)
 {
@@ -41,9 +40,9 @@ TEST_F(NotificationTest, ApplicationFirstThenListenersInRegistrationOrder)
     second.Attach();
     first.Attach();
     third.Attach();
-    first.Attach();  // already attached: stays where it is
+    first.Attach(); // already attached: stays where it is
     Broadcast(4, 7, -1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"app:4,7,-1", "second:4,7,-1", "first:4,7,-1", "third:4,7,-1"}));
+    EXPECT_EQ(journal, (std::vector<std::string> {"app:4,7,-1", "second:4,7,-1", "first:4,7,-1", "third:4,7,-1"}));
 }
 
 TEST_F(NotificationTest, DetachedAndDestroyedListenersHearNothing)
@@ -59,7 +58,7 @@ TEST_F(NotificationTest, DetachedAndDestroyedListenersHearNothing)
         EXPECT_FALSE(left.IsAttached());
     }
     Broadcast(1, 0, 0);
-    EXPECT_EQ(journal, (std::vector<std::string>{"app:1,0,0", "kept:1,0,0"}));
+    EXPECT_EQ(journal, (std::vector<std::string> {"app:1,0,0", "kept:1,0,0"}));
     EXPECT_EQ(DispatcherRegistry::Instance().Count(), 1);
 }
 
@@ -67,7 +66,7 @@ TEST_F(NotificationTest, WalkSurvivesDetachDuringNotify)
 {
     struct Case {
         const char* name;
-        int detachWho;  // which listener B detaches: 1 = itself, 2 = its successor C, 0 = its predecessor A
+        int detachWho; // which listener B detaches: 1 = itself, 2 = its successor C, 0 = its predecessor A
         std::vector<std::string> heard;
     };
     const Case cases[] = {
@@ -89,7 +88,7 @@ TEST_F(NotificationTest, WalkSurvivesDetachDuringNotify)
         journal.clear();
         b.onNotify = nullptr;
         Broadcast(3, 0, 0);
-        std::vector<std::string> expected{"app:3,0,0"};
+        std::vector<std::string> expected {"app:3,0,0"};
         for (Listener* l : {&a, &b, &cc, &d}) {
             if (l->IsAttached())
                 expected.push_back(l->name + ":3,0,0");
@@ -108,8 +107,8 @@ TEST_F(NotificationTest, NestedBroadcastReachesEveryoneBeforeTheOuterOneContinue
             Broadcast(768, -1, 0);
     };
     Broadcast(1, 0, 0);
-    EXPECT_EQ(journal, (std::vector<std::string>{"app:1,0,0", "A:1,0,0", "app:768,-1,0", "A:768,-1,0",
-                                                 "B:768,-1,0", "B:1,0,0"}));
+    EXPECT_EQ(journal,
+        (std::vector<std::string> {"app:1,0,0", "A:1,0,0", "app:768,-1,0", "A:768,-1,0", "B:768,-1,0", "B:1,0,0"}));
 }
 
 TEST(NotificationCodes, LowByteMarksContentChanges)

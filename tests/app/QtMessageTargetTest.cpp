@@ -27,7 +27,7 @@ public:
         return QObject::event(e);
     }
 };
-}
+} // namespace
 
 TEST(QtMessageTarget, PlayedReportsAreGatheredIntoOneEventPerDelivery)
 {
@@ -36,15 +36,16 @@ TEST(QtMessageTarget, PlayedReportsAreGatheredIntoOneEventPerDelivery)
     receiver.target = &target;
     // The timer thread reports every played event; the user interface hears once per track.
     std::thread engine([&] {
-        for (int i = 0; i < 5000; ++i) target.Post(UM_PLAYED, static_cast<uintptr_t>(1 + i % 3), 0);
+        for (int i = 0; i < 5000; ++i)
+            target.Post(UM_PLAYED, static_cast<uintptr_t>(1 + i % 3), 0);
         target.Post(UM_PLAYED, static_cast<uintptr_t>(-1), 0);
         target.Post(UM_MIDI_INPUT, 0, 0x90);
     });
     engine.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(receiver.batches, 1);
-    EXPECT_EQ(receiver.played, (std::map<intptr_t, int>{{-1, 1}, {1, 1}, {2, 1}, {3, 1}}));
-    EXPECT_EQ(receiver.messages, std::vector<uint32_t>{UM_MIDI_INPUT}) << "other messages are posted as they come";
+    EXPECT_EQ(receiver.played, (std::map<intptr_t, int> {{-1, 1}, {1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(receiver.messages, std::vector<uint32_t> {UM_MIDI_INPUT}) << "other messages are posted as they come";
 
     // After a delivery the next report posts a new batch.
     target.Post(UM_PLAYED, 5, 0);

@@ -15,9 +15,8 @@ namespace {
 const std::string midiInFailed = "MIDI INデバイスがオープンできません。";
 const std::string midiOutFailed = "MIDI OUTデバイスのオープンに失敗しました。";
 const QStringList openingSteps = {"Initializing MIDI IN ports", "Initializing MIDI Out ports",
-                                  "Loading Virtual control change table", "Loading Plugin Modules...",
-                                  "Complete."};
-}
+    "Loading Virtual control change table", "Loading Plugin Modules...", "Complete."};
+} // namespace
 
 TEST_F(ApplicationTest, StartsInOrderWithoutDevices)
 {
@@ -93,7 +92,7 @@ TEST_F(ApplicationTest, ExactlyOneArgumentIsOpenedAfterTheViews)
         return new QWidget;
     });
     ASSERT_TRUE(app->InitInstance({song}));
-    EXPECT_EQ(order, (std::vector<std::string>{"track window 1 history=", "track list 0"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"track window 1 history=", "track list 0"}));
     EXPECT_EQ(app->settings.History[0], song);
     EXPECT_EQ(app->MainWindow()->Client()->subWindowList().size(), 2);
     app.reset();
@@ -124,7 +123,7 @@ TEST_F(ApplicationTest, ReleasedPortsReachNoDeviceUntilReinitialized)
 
 TEST_F(ApplicationTest, FrameRectIsRestoredFromTheStoreAndWrittenBack)
 {
-    MainFrameRect{30, 40, 700, 520}.Write(store);
+    MainFrameRect {30, 40, 700, 520}.Write(store);
     Start();
     EXPECT_EQ(app->MainWindow()->geometry(), QRect(30, 40, 700, 520));
     app->MainWindow()->setGeometry(15, 25, 640, 480);

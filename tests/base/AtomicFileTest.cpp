@@ -17,11 +17,8 @@ std::string ReadAll(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
-std::string TempPath(const char* name)
-{
-    return ::testing::TempDir() + "/" + name + std::to_string(::getpid());
-}
-}
+std::string TempPath(const char* name) { return ::testing::TempDir() + "/" + name + std::to_string(::getpid()); }
+} // namespace
 
 TEST(AtomicFile, ReplacesContentAndKeepsPermissions)
 {
@@ -47,7 +44,7 @@ TEST(AtomicFile, FailedWritesLeaveTheOldFileIntact)
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1000, 1000};
+        rlimit limit {1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string big(100000, 'x');
         _exit(AtomicFile::Write(path, big.data(), big.size()) ? 0 : 1);

@@ -14,12 +14,13 @@ namespace {
 bool FreeForOthers(CriticalSection& cs)
 {
     return std::async(std::launch::async, [&] {
-        if (!cs.TryLock()) return false;
+        if (!cs.TryLock())
+            return false;
         cs.Unlock();
         return true;
     }).get();
 }
-}
+} // namespace
 
 TEST(CriticalSection, IsReentrantAndFreeOnlyAfterMatchingUnlocks)
 {
@@ -70,8 +71,8 @@ TEST(SyncEvent, AutoResetWakesOnceAndTimesOut)
 namespace {
 class LoopingThread : public Thread {
 public:
-    std::atomic<int> passes{0};
-    std::atomic<bool> ignoreStop{false};
+    std::atomic<int> passes {0};
+    std::atomic<bool> ignoreStop {false};
     SyncEvent wake;
     int32_t Run() override
     {
@@ -86,7 +87,7 @@ class ExitingThread : public Thread {
 public:
     int32_t Run() override { ExitSelf(42); }
 };
-}
+} // namespace
 
 TEST(Thread, StopAndWaitEndsLoopWithRunsExitCode)
 {
@@ -94,7 +95,8 @@ TEST(Thread, StopAndWaitEndsLoopWithRunsExitCode)
     EXPECT_EQ(t.GetExitCode(), Thread::StillActive);
     t.Start();
     EXPECT_EQ(t.GetState(), Thread::Running);
-    while (t.passes.load() == 0) std::this_thread::yield();
+    while (t.passes.load() == 0)
+        std::this_thread::yield();
     t.RequestStop();
     t.wake.Set();
     EXPECT_TRUE(t.StopAndWait(2000));

@@ -7,14 +7,15 @@
 namespace {
 void WaitFor(const std::atomic<int>& value, int atLeast)
 {
-    for (int i = 0; i < 2000 && value.load() < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && value.load() < atLeast; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
-}
+} // namespace
 
 TEST(PeriodicTimer, CallsBackUntilStoppedAndCanStopItselfThenStartAgain)
 {
     PeriodicTimer timer;
-    std::atomic<int> calls{0};
+    std::atomic<int> calls {0};
     ASSERT_TRUE(timer.Start(1000, [&] { ++calls; }));
     EXPECT_FALSE(timer.Start(1000, [] {})) << "already running";
     WaitFor(calls, 5);
@@ -25,8 +26,8 @@ TEST(PeriodicTimer, CallsBackUntilStoppedAndCanStopItselfThenStartAgain)
 
     // The engine stops its own timer at the song's end, from inside the callback;
     // the next Start must work.
-    std::atomic<int> selfStops{0};
-    std::atomic<bool> onTimerThread{false};
+    std::atomic<int> selfStops {0};
+    std::atomic<bool> onTimerThread {false};
     ASSERT_TRUE(timer.Start(1000, [&] {
         onTimerThread = timer.OnTimerThread();
         ++selfStops;

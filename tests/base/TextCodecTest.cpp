@@ -19,12 +19,18 @@ TEST(TextCodec, InvalidBytesAreReplacedVisibly)
         std::string bytes;
         std::string expected;
     } cases[] = {
-        {"A\x81", "A\xEF\xBF\xBD"},                         // lead byte cut off at the end
-        {"\xFF" "B", "\xEF\xBF\xBD" "B"},                   // never a valid byte
-        {"\x82\xA0\x82", "\xE3\x81\x82\xEF\xBF\xBD"},       // "あ" then a lone lead byte
+        {"A\x81", "A\xEF\xBF\xBD"}, // lead byte cut off at the end
+        {"\xFF"
+         "B",
+            "\xEF\xBF\xBD"
+            "B"},                                     // never a valid byte
+        {"\x82\xA0\x82", "\xE3\x81\x82\xEF\xBF\xBD"}, // "あ" then a lone lead byte
     };
-    for (const auto& c : cases) EXPECT_EQ(TextCodec::Cp932ToUtf8(c.bytes), c.expected);
-    EXPECT_EQ(TextCodec::Utf8ToCp932("a\xF0\x9F\x8E\xB5" "b"), "a?b"); // emoji has no CP932 form
+    for (const auto& c : cases)
+        EXPECT_EQ(TextCodec::Cp932ToUtf8(c.bytes), c.expected);
+    EXPECT_EQ(TextCodec::Utf8ToCp932("a\xF0\x9F\x8E\xB5"
+                                     "b"),
+        "a?b"); // emoji has no CP932 form
 }
 
 TEST(TextCodec, CutToFieldNeverSplitsADoubleByteCharacter)
@@ -34,7 +40,8 @@ TEST(TextCodec, CutToFieldNeverSplitsADoubleByteCharacter)
         size_t max;
         size_t expected;
     } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {99, 5}};
-    for (const auto& c : cases) EXPECT_EQ(TextCodec::CutToField(sjis, c.max).size(), c.expected) << c.max;
+    for (const auto& c : cases)
+        EXPECT_EQ(TextCodec::CutToField(sjis, c.max).size(), c.expected) << c.max;
 }
 
 TEST(Paths, ExtensionAndExecutableDir)

@@ -20,13 +20,14 @@ CliRun Cli(const std::string& args)
 {
     static const std::string home = ::testing::TempDir() + "/cli-home-" + std::to_string(::getpid());
     std::string errFile = home + ".err";
-    std::string command = "env XDG_CONFIG_HOME=" + home + " VARDEL_MIDI_API=alsa " + VARDEL_BIN_DIR +
-                          "/vardel-cli " + args + " 2>" + errFile;
-    CliRun run{};
+    std::string command = "env XDG_CONFIG_HOME=" + home + " VARDEL_MIDI_API=alsa " + VARDEL_BIN_DIR + "/vardel-cli "
+        + args + " 2>" + errFile;
+    CliRun run {};
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
     size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.out.append(buffer.data(), n);
     int status = ::pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream err(errFile);
@@ -42,7 +43,7 @@ std::string Temp(const std::string& name)
 }
 
 const std::string Sample = std::string(VARDEL_SOURCE_DIR) + "/tests/rcpcv/samples/sample-v2.rcp";
-}
+} // namespace
 
 TEST(VardelCli, UsageErrorsAndHelp)
 {
@@ -86,13 +87,13 @@ TEST(VardelCli, NewSongInfoAndJsonDump)
     const std::string& j = json.out;
     EXPECT_EQ(j.rfind("{\"resolution\":480,\"trackCount\":18,\"wrdTrack\":0,\"title\":\"Untitled\",", 0), 0u) << j;
     EXPECT_NE(j.find("\"conductor\":[{\"measure\":0,\"numerator\":4,\"denominator\":4,\"key\":0,\"mark\":"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_NE(j.find("\"tracks\":[{\"index\":1,\"name\":\"System Setup\",\"mode\":0,\"port\":0,\"channel\":0,"
                      "\"keyShift\":0,\"stepShift\":0,\"velocityShift\":0,\"module\":35,"),
-              std::string::npos)
+        std::string::npos)
         << j;
     EXPECT_NE(j.find("{\"kind\":130,\"number\":160,\"time\":0,\"gate\":0,\"value\":0,\"measure\":0,\"tick\":0}"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_EQ(j.find("\"index\":2"), std::string::npos) << "--track keeps one track";
 
     CliRun text = Cli("dump " + song + " --track 1");

@@ -19,7 +19,7 @@ struct ConfigTest : ::testing::Test {
 };
 
 std::string Path(int i) { return "/songs/s" + std::to_string(i) + ".vdl"; }
-}
+} // namespace
 
 TEST_F(ConfigTest, FirstStartWithoutStoredValues)
 {
@@ -37,7 +37,8 @@ TEST_F(ConfigTest, FirstStartWithoutStoredValues)
     EXPECT_EQ(config.DefaultModule, 35);
     EXPECT_EQ(config.metro1, 22);
     EXPECT_EQ(config.metro2, 21);
-    for (const std::string& h : config.History) EXPECT_EQ(h, "");
+    for (const std::string& h : config.History)
+        EXPECT_EQ(h, "");
     for (const Config::UserGauge& g : config.UserGauges) {
         EXPECT_EQ(g.Title, "Mod");
         EXPECT_EQ(g.Control, 1);
@@ -53,10 +54,11 @@ TEST_F(ConfigTest, FirstStartWithoutStoredValues)
 
 TEST_F(ConfigTest, StoredValuesAreReadByTheirNames)
 {
-    const std::pair<const char*, int32_t> numbers[] = {
-        {"PORTA", 3}, {"PORTB", -1}, {"PORTC", 0}, {"PORTD", 7}, {"inport", -1}, {"inch", 9},
-        {"inmask", 0x55}, {"noanime", 1}, {"DefaultModule", 48}, {"metro1", 37}, {"metro2", 42}};
-    for (const auto& [name, value] : numbers) store.WriteNumber(name, value);
+    const std::pair<const char*, int32_t> numbers[]
+        = {{"PORTA", 3}, {"PORTB", -1}, {"PORTC", 0}, {"PORTD", 7}, {"inport", -1}, {"inch", 9}, {"inmask", 0x55},
+            {"noanime", 1}, {"DefaultModule", 48}, {"metro1", 37}, {"metro2", 42}};
+    for (const auto& [name, value] : numbers)
+        store.WriteNumber(name, value);
     store.WriteNumber("inthru", 5); // any nonzero value reads as on
     store.WriteString("History0", "/a.vdl");
     store.WriteString("History9", "/z.vdl");
@@ -102,9 +104,10 @@ TEST_F(ConfigTest, SaveWritesEveryValueAndLoadsBackTheSame)
     EXPECT_EQ(store.ReadString("History1"), "");
     EXPECT_FALSE(store.Contains("MainFrame"));
     for (const char* name : {"PORTA", "PORTB", "PORTC", "PORTD", "inport", "inch", "inthru", "inmask", "noanime",
-                             "DefaultModule", "metro1", "metro2"})
+             "DefaultModule", "metro1", "metro2"})
         EXPECT_TRUE(store.ReadNumber(name).has_value()) << name;
-    for (int i = 0; i < 10; ++i) EXPECT_TRUE(store.ReadString("History" + std::to_string(i))) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(store.ReadString("History" + std::to_string(i))) << i;
 
     Config again;
     again.LoadSettings(store, "bin/vardel.ini", &files);
@@ -118,23 +121,24 @@ TEST_F(ConfigTest, SaveWritesEveryValueAndLoadsBackTheSame)
 
 TEST_F(ConfigTest, HistoryMovesToTheFrontAndDropsTheOldest)
 {
-    for (int i = 9; i >= 0; --i) config.AddToHistory(Path(i)); // s0 first ... s9 last
-    config.AddToHistory(Path(2));                               // third entry moves to the front
-    std::array<std::string, 10> expected = {Path(2), Path(0), Path(1), Path(3), Path(4),
-                                            Path(5), Path(6), Path(7), Path(8), Path(9)};
+    for (int i = 9; i >= 0; --i)
+        config.AddToHistory(Path(i)); // s0 first ... s9 last
+    config.AddToHistory(Path(2));     // third entry moves to the front
+    std::array<std::string, 10> expected
+        = {Path(2), Path(0), Path(1), Path(3), Path(4), Path(5), Path(6), Path(7), Path(8), Path(9)};
     EXPECT_EQ(config.History, expected);
 
-    config.AddToHistory("/songs/new.vdl");                      // an eleventh file drops the oldest
+    config.AddToHistory("/songs/new.vdl"); // an eleventh file drops the oldest
     EXPECT_EQ(config.History[0], "/songs/new.vdl");
     EXPECT_EQ(config.History[1], Path(2));
     EXPECT_EQ(config.History[9], Path(8));
 
-    config.AddToHistory("/SONGS/S5.VDL");                       // differs only in letter case
+    config.AddToHistory("/SONGS/S5.VDL"); // differs only in letter case
     EXPECT_EQ(config.History[0], "/SONGS/S5.VDL");
     EXPECT_EQ(std::count(config.History.begin(), config.History.end(), Path(5)), 0);
     EXPECT_EQ(config.History[9], Path(8));
 
-    config.AddToHistory(config.History[0]);                     // the first entry stays put
+    config.AddToHistory(config.History[0]); // the first entry stays put
     EXPECT_EQ(config.History[0], "/SONGS/S5.VDL");
     EXPECT_EQ(config.History[1], "/songs/new.vdl");
 }
@@ -177,10 +181,10 @@ TEST_F(ConfigTest, UserGaugesFromTheIniFile)
 TEST_F(ConfigTest, MainFrameIsSixteenLittleEndianBytes)
 {
     EXPECT_FALSE(MainFrameRect::Read(store));
-    MainFrameRect rect{-8, 20, 1024, 0x01020304};
+    MainFrameRect rect {-8, 20, 1024, 0x01020304};
     rect.Write(store);
     EXPECT_EQ(*store.ReadBytes("MainFrame"),
-              (std::vector<uint8_t>{0xF8, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0, 0, 4, 0, 0, 4, 3, 2, 1}));
+        (std::vector<uint8_t> {0xF8, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0, 0, 4, 0, 0, 4, 3, 2, 1}));
     std::optional<MainFrameRect> back = MainFrameRect::Read(store);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->left, -8);

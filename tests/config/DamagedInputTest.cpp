@@ -46,7 +46,8 @@ struct DamagedInput : ::testing::Test {
 
     void Sweep(const std::string& name, const std::string& seed)
     {
-        for (size_t n = 0; n <= seed.size(); ++n) LoadWith(name, seed.substr(0, n));
+        for (size_t n = 0; n <= seed.size(); ++n)
+            LoadWith(name, seed.substr(0, n));
         for (size_t i = 0; i < seed.size(); ++i) {
             for (char b : {'\x00', '\x7F', '\x80', '\xFF'}) {
                 std::string damaged = seed;
@@ -56,7 +57,7 @@ struct DamagedInput : ::testing::Test {
         }
     }
 };
-}
+} // namespace
 
 TEST_F(DamagedInput, ModuleTable) { Sweep("a.mtb", kTable); }
 TEST_F(DamagedInput, IncludedTable) { Sweep("b.inc", kInclude); }
@@ -81,14 +82,15 @@ TEST(DamagedTemplate, CompileAndExpandAnyDamage)
         c.data = t.bytes;
         for (size_t capacity : {size_t(0), size_t(3), size_t(200)}) {
             std::vector<uint8_t> out(capacity);
-            ASSERT_LE(ExpandTemplate(t.bytes.data(), t.bytes.size(), out.data(), capacity, 0x13, 0xFFFF, 0xFFFF),
-                      capacity);
+            ASSERT_LE(
+                ExpandTemplate(t.bytes.data(), t.bytes.size(), out.data(), capacity, 0x13, 0xFFFF, 0xFFFF), capacity);
             ASSERT_LE(ExpandControlTemplate(c, out.data(), capacity, 0xFF, 0, 0), capacity);
         }
         FormatTemplate(t.bytes);
     };
     for (const std::string& seed : seeds) {
-        for (size_t n = 0; n <= seed.size(); ++n) check(seed.substr(0, n));
+        for (size_t n = 0; n <= seed.size(); ++n)
+            check(seed.substr(0, n));
         for (size_t i = 0; i < seed.size(); ++i)
             for (char b : {'\x00', '\x7F', '\x80', '\xFF', '(', ',', ')', '"'}) {
                 std::string damaged = seed;
@@ -111,7 +113,8 @@ TEST(DamagedIni, EveryPrefixAndByte)
             ini.ForEachEntry(values, [](const char* k, const char* v) { ASSERT_TRUE(k && v); });
         });
     };
-    for (size_t n = 0; n <= seed.size(); ++n) load(seed.substr(0, n));
+    for (size_t n = 0; n <= seed.size(); ++n)
+        load(seed.substr(0, n));
     for (size_t i = 0; i < seed.size(); ++i)
         for (char b : {'\x00', '\x7F', '\x80', '\xFF', '[', ']', '=', '\n', '#'}) {
             std::string damaged = seed;

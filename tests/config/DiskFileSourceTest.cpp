@@ -29,7 +29,7 @@ struct DiskFileSourceTest : ::testing::Test {
         return path;
     }
 };
-}
+} // namespace
 
 TEST_F(DiskFileSourceTest, OnlyRegularFilesAreRead)
 {
@@ -43,10 +43,10 @@ TEST_F(DiskFileSourceTest, OnlyRegularFilesAreRead)
     EXPECT_FALSE(files.Read(fifo, 1000)); // refused at once, never waits for a writer
     EXPECT_FALSE(files.Read(dir + "/sub.ini", 1000));
     EXPECT_FALSE(files.Read(dir + "/missing.ini", 1000));
-    EXPECT_FALSE(files.Read(regular, 3));  // larger than the cap
+    EXPECT_FALSE(files.Read(regular, 3)); // larger than the cap
     EXPECT_EQ(files.Read(dir + "/link.ini", 1000), "[s]\nk=1\n");
     EXPECT_EQ(files.Identity(dir + "/link.ini"), files.Identity(regular));
-    EXPECT_EQ(files.ListFiles(dir), (std::vector<std::string>{"link.ini", "real.ini"}));
+    EXPECT_EQ(files.ListFiles(dir), (std::vector<std::string> {"link.ini", "real.ini"}));
 }
 
 TEST_F(DiskFileSourceTest, IncludeLoopThroughASymlinkIsRefused)
@@ -67,5 +67,5 @@ TEST_F(DiskFileSourceTest, ModulesLoadInNameOrderFromDisk)
     ASSERT_EQ(mkdir((dir + "/dir.mtb").c_str(), 0700), 0);
     ModuleManager manager;
     manager.LoadModules(dir);
-    EXPECT_EQ(manager.FillModuleList(1).lines, (std::vector<std::string>{"1: b", "1: a", "0: zero"}));
+    EXPECT_EQ(manager.FillModuleList(1).lines, (std::vector<std::string> {"1: b", "1: a", "0: zero"}));
 }

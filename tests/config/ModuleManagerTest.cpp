@@ -24,7 +24,7 @@ std::string Line1(char kind, int lsb, int msb, int program, int note, int grade,
 
 struct ModuleManagerTest : ::testing::Test {
     MemoryFileSource files;
-    ModuleManager manager{&files};
+    ModuleManager manager {&files};
 
     const ModuleInformation& LoadOne(const std::string& mtb)
     {
@@ -33,7 +33,7 @@ struct ModuleManagerTest : ::testing::Test {
         return *manager.Modules().front();
     }
 };
-}
+} // namespace
 
 TEST_F(ModuleManagerTest, NewManagerHoldsOneEmptyModuleZero)
 {
@@ -71,7 +71,7 @@ TEST_F(ModuleManagerTest, LaterFilesAndNameOrderDecide)
     manager.LoadModules("m");
     EXPECT_EQ(manager.FindModule(3, false).description, "from b");
     ModuleManager::ModuleList list = manager.FillModuleList(3);
-    EXPECT_EQ(list.lines, (std::vector<std::string>{"9: nine", "3: from b", "7: seven", "3: from a", "0: zero"}));
+    EXPECT_EQ(list.lines, (std::vector<std::string> {"9: nine", "3: from b", "7: seven", "3: from a", "0: zero"}));
     EXPECT_EQ(list.selected, 1);
     EXPECT_EQ(manager.FillModuleList(42).selected, -1);
     EXPECT_THROW(manager.FindModule(5, false), VardelError);
@@ -84,9 +84,9 @@ TEST_F(ModuleManagerTest, ModuleKeysAndFilesRelativeToTheTable)
     files.Add("mod/lists/b.txt", "header\n" + Line('M', 0, 0, 2, 0, "Bright"));
     files.Add("mod/ctl1.txt", "[7]\nname=Vol1\n[10]\nname=Pan\n");
     files.Add("mod/ctl2.txt", "[7]\nname=Vol2\n");
-    const ModuleInformation& m = LoadOne(
-        "[35abc]\ndescription=GS  \nmapislsb=2\ngrade=3\ninstruments=lists/a.txt  lists/b.txt missing.txt\n"
-        "vcontrol=ctl1.txt\tctl2.txt\n");
+    const ModuleInformation& m
+        = LoadOne("[35abc]\ndescription=GS  \nmapislsb=2\ngrade=3\ninstruments=lists/a.txt  lists/b.txt missing.txt\n"
+                  "vcontrol=ctl1.txt\tctl2.txt\n");
     EXPECT_EQ(m.number, 35);
     EXPECT_EQ(m.description, "GS  ");
     EXPECT_TRUE(m.mapislsb);
@@ -104,13 +104,14 @@ TEST_F(ModuleManagerTest, InstrumentListLines)
     list += Line('M', 0, 0, 1, 0, "Piano");
     list += "O 0\n";
     list += Line('M', 0, 0, 1, 0, "Piano at offset 0");
-    list += "O x\n";                                   // "O" without a digit: an entry of kind O
+    list += "O x\n"; // "O" without a digit: an entry of kind O
     list += "Mx0   0   1   0   no space in column 1\n";
-    list += "m 1\n";                                   // short line: numbers 0, empty name
-    list += Line('N', 300, 1, 2, 36, "Kick");          // numbers are stored in 8 bits
+    list += "m 1\n";                          // short line: numbers 0, empty name
+    list += Line('N', 300, 1, 2, 36, "Kick"); // numbers are stored in 8 bits
     list += Line('D', 0, 127, 0, 0, "A very long drum set name that goes on");
-    list += Line('M', 0, 0, 0, 0, "\x83\x73\x83\x41\x83\x6D\x83\x73\x83\x41\x83\x6D\x83\x73\x83\x41\x83\x6D"
-                                  "\x83\x73\x83\x41\x83\x6D\x83\x73"); // 13 double-byte characters
+    list += Line('M', 0, 0, 0, 0,
+        "\x83\x73\x83\x41\x83\x6D\x83\x73\x83\x41\x83\x6D\x83\x73\x83\x41\x83\x6D"
+        "\x83\x73\x83\x41\x83\x6D\x83\x73"); // 13 double-byte characters
     list += "\n";
     list += "; comment\n";
     files.Add("mod/i.txt", list);
@@ -140,7 +141,7 @@ TEST_F(ModuleManagerTest, VersionOneGradesAndLongLines)
     list += Line1('M', 0, 0, 1, 0, 0, "grade 0");
     list += Line1('M', 0, 0, 2, 0, 1, "grade 1");
     list += Line1('M', 0, 0, 3, 0, 2, "grade 2");
-    list += std::string(4096, 'x') + "\n";       // too long: reading ends here
+    list += std::string(4096, 'x') + "\n"; // too long: reading ends here
     list += Line1('M', 0, 0, 4, 0, 0, "after the long line");
     files.Add("mod/v1.txt", list);
     const ModuleInformation& m = LoadOne("[1]\ngrade=1\ninstruments=v1.txt\n");
@@ -148,8 +149,9 @@ TEST_F(ModuleManagerTest, VersionOneGradesAndLongLines)
     EXPECT_EQ(m.instruments[0].name, "grade 0");
     EXPECT_EQ(m.instruments[1].name, "grade 1");
 
-    files.Add("mod/v0.txt", "header\n" + Line('M', 0, 0, 1, 0, "Piano") + "V 0\n" + std::string(4095, 'y') + "\n" +
-                                Line('M', 0, 0, 2, 0, "kept"));
+    files.Add("mod/v0.txt",
+        "header\n" + Line('M', 0, 0, 1, 0, "Piano") + "V 0\n" + std::string(4095, 'y') + "\n"
+            + Line('M', 0, 0, 2, 0, "kept"));
     const ModuleInformation& m0 = LoadOne("[1]\ninstruments=v0.txt\n");
     ASSERT_EQ(m0.InstrumentCount(), 2u); // a line of exactly 4095 bytes is fine
     EXPECT_EQ(m0.instruments[1].name, "kept");
@@ -179,8 +181,10 @@ TEST_F(ModuleManagerTest, InstrumentLookupsAndLists)
     EXPECT_EQ(*m.FindInstrumentName('M', 256 + 3, 8, 0, -1), "Piano 1w lsb 3"); // compared in 8 bits
     EXPECT_EQ(m.FindInstrumentName('M', 0, 16, 0, -1), nullptr);
 
-    EXPECT_EQ(m.ListBankMaps(), (std::vector<std::string>{"000 Capital        ", "008 Variation 8 h"
-                                                                                 "as"}));
+    EXPECT_EQ(m.ListBankMaps(),
+        (std::vector<std::string> {"000 Capital        ",
+            "008 Variation 8 h"
+            "as"}));
     std::vector<std::string> programs = m.ListPrograms(0);
     ASSERT_EQ(programs.size(), 128u);
     EXPECT_EQ(programs[0], "001 Piano 1        ");
@@ -191,7 +195,7 @@ TEST_F(ModuleManagerTest, InstrumentLookupsAndLists)
     std::vector<std::string> empty = m.ListPrograms(5);
     EXPECT_EQ(empty.front(), "001");
     EXPECT_EQ(empty.back(), "128");
-    EXPECT_EQ(m.ListVariations(8, 0), (std::vector<std::string>{"000 Piano 1w       ", "003 Piano 1w lsb 3 "}));
+    EXPECT_EQ(m.ListVariations(8, 0), (std::vector<std::string> {"000 Piano 1w       ", "003 Piano 1w lsb 3 "}));
     EXPECT_EQ(m.DrumSets().size(), 2u);
 }
 
@@ -203,24 +207,24 @@ TEST_F(ModuleManagerTest, MapIsLsbSwapsTheBankBytes)
     list += Line('M', 1, 8, 1, 0, "Piano 1w");
     files.Add("mod/i.txt", list);
     const ModuleInformation& m = LoadOne("[1]\nmapislsb=1\ninstruments=i.txt\n");
-    EXPECT_EQ(m.ListBankMaps(), std::vector<std::string>{"001 SC-55 map      "});
+    EXPECT_EQ(m.ListBankMaps(), std::vector<std::string> {"001 SC-55 map      "});
     EXPECT_EQ(m.ListPrograms(1)[0], "001 Piano 1        ");
-    EXPECT_EQ(m.ListVariations(1, 0), (std::vector<std::string>{"000 Piano 1        ", "008 Piano 1w       "}));
+    EXPECT_EQ(m.ListVariations(1, 0), (std::vector<std::string> {"000 Piano 1        ", "008 Piano 1w       "}));
 }
 
 TEST_F(ModuleManagerTest, ControlDefinitionRules)
 {
     files.Add("mod/c1.txt",
-              "[7]\nname=Volume\ndata=_B0 7 _P1\ncolor=0x0000FF\nvalue=100\n"
-              "[10]\nname=Pan\nvalue_min=-64\nvalue_max=63\nvalue_offset=64\n"
-              "[20]\nname=NoValue\nvalue=None at all\ngate_name=Key\ngate=5\ngate_offset=2\n"
-              "[21]\nname=Full\ndispname=Shown\nvalue_name=Depth\ngate_min=1\ngate_max=9\nvalue_table=Tbl\n"
-              "color=0x123456\n"
-              "[300]\nname=Ignored\n[-1]\nname=Ignored\n");
+        "[7]\nname=Volume\ndata=_B0 7 _P1\ncolor=0x0000FF\nvalue=100\n"
+        "[10]\nname=Pan\nvalue_min=-64\nvalue_max=63\nvalue_offset=64\n"
+        "[20]\nname=NoValue\nvalue=None at all\ngate_name=Key\ngate=5\ngate_offset=2\n"
+        "[21]\nname=Full\ndispname=Shown\nvalue_name=Depth\ngate_min=1\ngate_max=9\nvalue_table=Tbl\n"
+        "color=0x123456\n"
+        "[300]\nname=Ignored\n[-1]\nname=Ignored\n");
     files.Add("mod/c2.txt",
-              "[7]\nname=Volume 2\n"        // data missing: keeps the earlier template
-              "[10]\ndispname=no name key\n" // no "name": the control is left as it was
-              "[Tbl]\n0=zero\n127=top\n128=out\n07=seven\nx1=no\n-1=no\n");
+        "[7]\nname=Volume 2\n"         // data missing: keeps the earlier template
+        "[10]\ndispname=no name key\n" // no "name": the control is left as it was
+        "[Tbl]\n0=zero\n127=top\n128=out\n07=seven\nx1=no\n-1=no\n");
     files.Add("mod/c3.txt", "[Tbl]\n0=newer\n");
     const ModuleInformation& m = LoadOne("[1]\nvcontrol=c1.txt c2.txt c3.txt\n");
 
@@ -228,17 +232,17 @@ TEST_F(ModuleManagerTest, ControlDefinitionRules)
     EXPECT_EQ(vol.name, "Volume 2");
     EXPECT_EQ(vol.dispname, "Volume 2");
     EXPECT_EQ(vol.value, 0);
-    EXPECT_EQ(vol.color, 0u);                      // color reset to its default by the later file
-    EXPECT_EQ(vol.data, (std::vector<uint8_t>{0xB0, 0x07, 0xD1}));
+    EXPECT_EQ(vol.color, 0u); // color reset to its default by the later file
+    EXPECT_EQ(vol.data, (std::vector<uint8_t> {0xB0, 0x07, 0xD1}));
 
     const VirtualControl& pan = m.controls[10];
-    EXPECT_EQ(pan.value, 64);                      // missing value = value_offset, shown as 0
+    EXPECT_EQ(pan.value, 64); // missing value = value_offset, shown as 0
     EXPECT_EQ(pan.RawMin(), 0);
     EXPECT_EQ(pan.RawMax(), 127);
     EXPECT_EQ(pan.dispname, "Pan");
 
     EXPECT_EQ(m.controls[20].value, -1);
-    EXPECT_EQ(m.controls[20].gate, 5);             // stored as written
+    EXPECT_EQ(m.controls[20].gate, 5); // stored as written
     EXPECT_EQ(m.controls[20].gate_name, "Key");
     const VirtualControl& full = m.controls[21];
     EXPECT_EQ(full.DisplayName(), "Shown");
@@ -248,23 +252,23 @@ TEST_F(ModuleManagerTest, ControlDefinitionRules)
     EXPECT_EQ(full.color, 0x563412u);
     EXPECT_EQ(full.value_table, "Tbl");
 
-    EXPECT_EQ(*m.ValueName("Tbl", 0), "newer");     // the newest table of that name wins
-    EXPECT_EQ(m.ValueName("Tbl", 127), nullptr);    // ...entirely
+    EXPECT_EQ(*m.ValueName("Tbl", 0), "newer");  // the newest table of that name wins
+    EXPECT_EQ(m.ValueName("Tbl", 127), nullptr); // ...entirely
     // "[-1]" does not begin with a digit, so it is a (empty) value table too.
     ASSERT_EQ(m.valueTables.size(), 3u);
     EXPECT_EQ(m.valueTables[0].name, "-1");
     const VirtualTable& older = m.valueTables[1];
     EXPECT_EQ(older.names[127], "top");
     EXPECT_EQ(older.names[7], "seven");
-    EXPECT_EQ(m.ValueName("tbl", 0), nullptr);      // table names are exact
+    EXPECT_EQ(m.ValueName("tbl", 0), nullptr); // table names are exact
     EXPECT_EQ(m.ValueName("Tbl", 200), nullptr);
 }
 
 TEST_F(ModuleManagerTest, ControlColourAndValueEdgeCases)
 {
     files.Add("mod/c.txt",
-              "[1]\nname=a\ncolor=0x0000FF\n[2]\nname=b\ncolor=0xFF0000\n[3]\nname=c\ncolor=010\n"
-              "[4]\nname=d\ncolor=16711680\n[5]\nname=e\nvalue=NONE\n[6]\nname=f\nvalue=3\nvalue_offset=64\n");
+        "[1]\nname=a\ncolor=0x0000FF\n[2]\nname=b\ncolor=0xFF0000\n[3]\nname=c\ncolor=010\n"
+        "[4]\nname=d\ncolor=16711680\n[5]\nname=e\nvalue=NONE\n[6]\nname=f\nvalue=3\nvalue_offset=64\n");
     const ModuleInformation& m = LoadOne("[1]\nvcontrol=c.txt\n");
     EXPECT_EQ(m.controls[1].color, 0x00FF0000u); // pure blue
     EXPECT_EQ(m.controls[2].color, 0x000000FFu); // pure red
@@ -278,13 +282,16 @@ TEST_F(ModuleManagerTest, ControlColourAndValueEdgeCases)
 TEST_F(ModuleManagerTest, ControlTemplatesAreBoundedAndProblemsListed)
 {
     std::string longData;
-    for (int i = 0; i < 300; ++i) longData += "0x41 ";
-    files.Add("mod/c.txt", "[130]\nname=long\ndata=" + longData + "\n[131]\nname=cut\ndata=0xF0 _NRPNA(\n"
-                           "[132]\nname=bad\ndata=0xF0 0x41 oops 0xF7\n");
+    for (int i = 0; i < 300; ++i)
+        longData += "0x41 ";
+    files.Add("mod/c.txt",
+        "[130]\nname=long\ndata=" + longData
+            + "\n[131]\nname=cut\ndata=0xF0 _NRPNA(\n"
+              "[132]\nname=bad\ndata=0xF0 0x41 oops 0xF7\n");
     const ModuleInformation& m = LoadOne("[1]\nvcontrol=c.txt\n");
     EXPECT_EQ(m.controls[130].data.size(), TemplateCode::kCapacity);
-    EXPECT_EQ(m.controls[131].data, (std::vector<uint8_t>{0xF0, 0xB0, 0x63, 0xFF, 0xB0, 0x62, 0xFF}));
-    EXPECT_EQ(m.controls[132].data, (std::vector<uint8_t>{0xF0, 0x41}));
+    EXPECT_EQ(m.controls[131].data, (std::vector<uint8_t> {0xF0, 0xB0, 0x63, 0xFF, 0xB0, 0x62, 0xFF}));
+    EXPECT_EQ(m.controls[132].data, (std::vector<uint8_t> {0xF0, 0x41}));
     ASSERT_EQ(manager.Problems().size(), 2u);
     EXPECT_NE(manager.Problems()[1].find("[132]: oops"), std::string::npos);
 }

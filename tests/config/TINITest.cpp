@@ -22,7 +22,8 @@ struct TINITest : ::testing::Test {
     {
         std::vector<std::pair<std::string, std::string>> entries;
         const TINIValues* values = ini.FindSection(section);
-        if (values) ini.ForEachEntry(*values, [&](const char* k, const char* v) { entries.emplace_back(k, v); });
+        if (values)
+            ini.ForEachEntry(*values, [&](const char* k, const char* v) { entries.emplace_back(k, v); });
         return entries;
     }
 
@@ -34,13 +35,13 @@ struct TINITest : ::testing::Test {
     }
 };
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
-}
+} // namespace
 
 TEST_F(TINITest, SectionNamesAreExactAndKeysIgnoreCase)
 {
     auto ini = Load("[Gauge]\nTitle=a\nTITLE=b\n[gauge]\ntitle=c\n");
-    EXPECT_EQ(Entries(*ini, "Gauge"), (KeyValues{{"Title", "b"}}));
-    EXPECT_EQ(Entries(*ini, "gauge"), (KeyValues{{"title", "c"}}));
+    EXPECT_EQ(Entries(*ini, "Gauge"), (KeyValues {{"Title", "b"}}));
+    EXPECT_EQ(Entries(*ini, "gauge"), (KeyValues {{"title", "c"}}));
     EXPECT_STREQ(ini->GetString("Gauge", "tItLe", "x"), "b");
     EXPECT_EQ(ini->FindSection("GAUGE"), nullptr);
 }
@@ -63,11 +64,12 @@ TEST_F(TINITest, LineRules)
         {"[s] \nk=v\n", {{"k", "v"}}},
         {"[s]x=2\n", {{"", "2"}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Entries(*Load(c.text), "s"), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Entries(*Load(c.text), "s"), c.expected) << c.text;
 
     // I5: a NUL inside the file ends its text.
     const char withNul[] = "[s]\nk=v\0k2=v2\n";
-    EXPECT_EQ(Entries(*Load(std::string(withNul, sizeof withNul - 1)), "s"), (KeyValues{{"k", "v"}}));
+    EXPECT_EQ(Entries(*Load(std::string(withNul, sizeof withNul - 1)), "s"), (KeyValues {{"k", "v"}}));
 }
 
 TEST_F(TINITest, ValuesAndDefaults)
@@ -78,7 +80,7 @@ TEST_F(TINITest, ValuesAndDefaults)
     EXPECT_STREQ(ini->GetString("nosection", "empty", "default"), "default");
     EXPECT_EQ(ini->GetInt("s", "empty", 9), 0);
     EXPECT_EQ(ini->GetInt("s", "n", 9), -42);
-    EXPECT_EQ(ini->GetInt("s", "big", 9), INT_MAX);   // I7: saturated
+    EXPECT_EQ(ini->GetInt("s", "big", 9), INT_MAX); // I7: saturated
     EXPECT_EQ(ini->GetInt("s", "small", 9), INT_MIN);
     EXPECT_EQ(ini->GetInt("s", "word", 9), 0);
     EXPECT_EQ(ini->GetInt("s", "missing", 9), 9);
@@ -111,13 +113,14 @@ TEST_F(TINITest, TextsEndingAnywhereEndCleanly)
     }
     // Every prefix of a text loads (a sanitizer build catches any read past the end).
     const std::string text = "x=1\n[s]\nk = v\n#include b.ini\n[t]x=2\n;c\nabc def=3";
-    for (size_t n = 0; n <= text.size(); ++n) Load(text.substr(0, n));
+    for (size_t n = 0; n <= text.size(); ++n)
+        Load(text.substr(0, n));
 }
 
 TEST_F(TINITest, SectionsAreVisitedInFileOrder)
 {
     auto ini = Load("[zeta]\n[alpha]\n[35]\n[zeta]\n[0]\n");
-    EXPECT_EQ(Sections(*ini), (std::vector<std::string>{"zeta", "alpha", "35", "0"}));
+    EXPECT_EQ(Sections(*ini), (std::vector<std::string> {"zeta", "alpha", "35", "0"}));
 }
 
 TEST_F(TINITest, IncludesLoadRelativeToTheIncludingFile)
@@ -125,7 +128,7 @@ TEST_F(TINITest, IncludesLoadRelativeToTheIncludingFile)
     files.Add("songs/sub.ini", "[inner]\nk=sub\n");
     files.Add("sub.ini", "[inner]\nk=top\n");
     auto ini = Load("[outer]\na=1\n#include sub.ini\nb=2\n#INCLUDEsub.ini\n", "songs/a.ini");
-    EXPECT_EQ(Entries(*ini, "outer"), (KeyValues{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(Entries(*ini, "outer"), (KeyValues {{"a", "1"}, {"b", "2"}}));
     EXPECT_STREQ(ini->GetString("inner", "k", ""), "sub");
 
     auto top = Load("[outer]\n#include\tsub.ini trailing words\n", "b.ini");
@@ -165,7 +168,7 @@ TEST_F(TINITest, IncludeLoopsAndDepthAreBounded)
     // A chain of 40 distinct files stops after 16 levels.
     for (int i = 0; i < 40; ++i)
         files.Add("c" + std::to_string(i) + ".ini",
-                  "[c" + std::to_string(i) + "]\n#include c" + std::to_string(i + 1) + ".ini\n");
+            "[c" + std::to_string(i) + "]\n#include c" + std::to_string(i + 1) + ".ini\n");
     TINI chain(&files);
     chain.LoadFile("c0.ini");
     EXPECT_EQ(chain.SectionCount(), TINI::kMaxIncludeDepth);
@@ -182,7 +185,7 @@ TEST_F(TINITest, IncludeLoopsAndDepthAreBounded)
     files.Add("inc.ini", "#include dev/zero\n#include big.ini\n[s]\n");
     TINI special(&files);
     EXPECT_TRUE(special.LoadFile("inc.ini"));
-    EXPECT_EQ(Sections(special), (std::vector<std::string>{"s"}));
+    EXPECT_EQ(Sections(special), (std::vector<std::string> {"s"}));
     EXPECT_FALSE(special.LoadFile("dev/zero"));
     EXPECT_FALSE(special.LoadFile("big.ini"));
     EXPECT_FALSE(special.LoadFile("nothing.ini"));
@@ -244,7 +247,8 @@ TEST_F(TINITest, ManyKeysOfOneLengthLoadInLinearTime)
 TEST_F(TINITest, ManySectionsStayFindable)
 {
     std::string text;
-    for (int i = 0; i < 5000; ++i) text += "[sec" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "[sec" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
     auto ini = Load(text);
     EXPECT_EQ(ini->SectionCount(), 5000u);
     EXPECT_STREQ(ini->GetString("sec4321", "k", ""), "4321");
@@ -258,5 +262,5 @@ TEST_F(TINITest, SetKeyReplacesInPlaceAndAppendsNewKeys)
     TINIValues& s = const_cast<TINIValues&>(*ini->FindSection("s"));
     ini->SetKey(s, "A", "3");
     ini->SetKey(s, "c", "4");
-    EXPECT_EQ(Entries(*ini, "s"), (KeyValues{{"a", "3"}, {"b", "2"}, {"c", "4"}}));
+    EXPECT_EQ(Entries(*ini, "s"), (KeyValues {{"a", "3"}, {"b", "2"}, {"c", "4"}}));
 }

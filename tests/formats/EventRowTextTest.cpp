@@ -9,10 +9,11 @@ Event At(uint8_t kind, uint8_t number, uint16_t gate, uint16_t value, std::vecto
     Event e(kind, number, 1920, gate, value);
     e.measure = 1;
     e.tick = 0;
-    if (!data.empty()) e.SetData(data);
+    if (!data.empty())
+        e.SetData(data);
     return e;
 }
-}
+} // namespace
 
 TEST(EventRowText, NamesEachKindAsTheEventListShowsIt)
 {
@@ -41,7 +42,7 @@ TEST(EventRowText, NamesEachKindAsTheEventListShowsIt)
         {At(EVENT_CHANNEL, 0, 1, 9), "MIDI CH [B10]", "1", "9"},
         {At(EVENT_EXCLUSIVE, 0, 0, 0, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}), "Ex:F0 7E 7F 09 01 F7 ", "", ""},
         {At(EVENT_EXCLUSIVE, 0, 0, 0, std::vector<uint8_t>(12, 0x11)),
-         "Ex:11 11 11 11 11 11 11 11 11 11 11 ... 12bytes", "", ""},
+            "Ex:11 11 11 11 11 11 11 11 11 11 11 ... 12bytes", "", ""},
         {At(EVENT_TEXT, 0, 0, 0, {'h', 'i', 0}), "hi", "", ""},
         {At(EVENT_LYRIC, 0, 0, 0, {'l', 'a'}), "Lyrics", "la", ""},
         {At(EVENT_WRD_ADVANCE, 0, 0, 0), "WRD Advance", "", ""},

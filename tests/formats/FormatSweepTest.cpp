@@ -65,9 +65,11 @@ std::vector<Bytes> SmfSeeds()
         Of({0x00, 0xC0, 5, 0x00, 0xA0, 60, 3, 0x00, 0xD0, 9, 0x00, 0xF7, 0x01, 0xF7}), Meta(0x05, Text("la")),
         Of({0x00, 0x99, 36, 90, 0x83, 0x60, 0x89, 36, 0}), EndOfTrack});
     const Bytes format1 = File(1, 96, {conductor, music});
-    const Bytes format0 = File(0, 48, {Cat({Meta(0x51, Of({0x07, 0xA1, 0x20})), Of({0x00, 0x91, 62, 80, 0x30, 0x81, 62, 0}),
-                                          Of({0x00, 0x99, 36, 90, 0x30, 0x99, 36, 0}), Meta(0x01, Text("t")), EndOfTrack})});
-    Bytes riff = Cat({Text("RIFF"), Be32(uint32_t(format0.size() + 12)), Text("RMIDdata"), Be32(uint32_t(format0.size()))});
+    const Bytes format0 = File(0, 48,
+        {Cat({Meta(0x51, Of({0x07, 0xA1, 0x20})), Of({0x00, 0x91, 62, 80, 0x30, 0x81, 62, 0}),
+            Of({0x00, 0x99, 36, 90, 0x30, 0x99, 36, 0}), Meta(0x01, Text("t")), EndOfTrack})});
+    Bytes riff
+        = Cat({Text("RIFF"), Be32(uint32_t(format0.size() + 12)), Text("RMIDdata"), Be32(uint32_t(format0.size()))});
     Append(riff, format0);
     return {format1, format0, riff};
 }

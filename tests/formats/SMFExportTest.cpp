@@ -20,19 +20,19 @@ Bytes Str(const std::string& text) { return Bytes(text.begin(), text.end()); }
 Bytes NewSongChannelTrack(const std::string& name, int channel)
 {
     const int cc = 0xB0 | channel;
-    return Cat({MetaAt(0, 3, Str(name)), Of({0x83, 0x60, cc, 7, 100}), Of({0x3C, cc, 10, 64}), Of({0x3C, 0xC0 | channel, 0}),
-                Of({0x3C, cc, 91, 40}), Of({0x3C, cc, 93, 0}), Of({0x3C, cc, 94, 0}), Of({0x3C, cc, 74, 64}),
-                Of({0x3C, cc, 71, 64}), Of({0x87, 0x7C, 0xFF, 0x2F, 0x00})});
+    return Cat({MetaAt(0, 3, Str(name)), Of({0x83, 0x60, cc, 7, 100}), Of({0x3C, cc, 10, 64}),
+        Of({0x3C, 0xC0 | channel, 0}), Of({0x3C, cc, 91, 40}), Of({0x3C, cc, 93, 0}), Of({0x3C, cc, 94, 0}),
+        Of({0x3C, cc, 74, 64}), Of({0x3C, cc, 71, 64}), Of({0x87, 0x7C, 0xFF, 0x2F, 0x00})});
 }
 
 Bytes NewSongFile(const Bytes& setupTrack)
 {
     const Bytes timeSignatures = Cat({MetaAt(0, 0x59, {0, 0}), MetaAt(0, 0x58, {4, 2, 24, 8})});
     Bytes file = Header(6, 1, 18, 480);
-    Append(file, Track(Cat({MetaAt(0, 3, Str("Untitled")), MetaAt(0, 2, Str("Copyright(C) by ?")),
-                            MetaAt(0, 3, Str("Conductor Track")), MetaAt(0, 6, Str("Setup")), timeSignatures,
-                            MetaAt(0, 0x51, {0x07, 0xA1, 0x20}), MetaAt(1920, 6, Str("Start")), timeSignatures,
-                            EndOfTrack})));
+    Append(file,
+        Track(Cat({MetaAt(0, 3, Str("Untitled")), MetaAt(0, 2, Str("Copyright(C) by ?")),
+            MetaAt(0, 3, Str("Conductor Track")), MetaAt(0, 6, Str("Setup")), timeSignatures,
+            MetaAt(0, 0x51, {0x07, 0xA1, 0x20}), MetaAt(1920, 6, Str("Start")), timeSignatures, EndOfTrack})));
     Append(file, Track(setupTrack));
     for (int track = 2; track < 18; ++track) {
         const std::string name = track == 11 ? "CH #10 (Rhythm channel)" : "CH #" + std::to_string(track - 1);
@@ -43,14 +43,15 @@ Bytes NewSongFile(const Bytes& setupTrack)
 
 struct Modules {
     MemoryFileSource files;
-    ModuleManager manager{&files};
+    ModuleManager manager {&files};
     Modules()
     {
         files.Add("m/a.mtb", "[35]\nvcontrol=c.txt\n");
-        files.Add("m/c.txt", "[150]\nname=Channel Pressure\ndata=_D0 _P1\n"
-                             "[151]\nname=Polyphonic Pressure\ndata=_A0 _P2 _P1\n"
-                             "[160]\nname=GM System On\ndata=0xF0 0x7E 0x7F 0x09 0x01 0xF7\n"
-                             "[161]\nname=GS Reset\ndata=0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x00 0x7F 0x00 ] 0xF7\n");
+        files.Add("m/c.txt",
+            "[150]\nname=Channel Pressure\ndata=_D0 _P1\n"
+            "[151]\nname=Polyphonic Pressure\ndata=_A0 _P2 _P1\n"
+            "[160]\nname=GM System On\ndata=0xF0 0x7E 0x7F 0x09 0x01 0xF7\n"
+            "[161]\nname=GS Reset\ndata=0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x00 0x7F 0x00 ] 0xF7\n");
         manager.LoadModules("m");
     }
 };
@@ -82,7 +83,7 @@ std::vector<std::string> EventsOf(const VDLFile& song, int track)
         events.push_back(Describe(*list.Get(i)));
     return events;
 }
-}
+} // namespace
 
 TEST(SMFExport, NewSongByteForByte)
 {
@@ -100,8 +101,8 @@ TEST(SMFExport, NewSongWithModulesExpandsTheSetupControls)
     Modules modules;
     const Bytes exported = ExportSMF(song, &modules.manager);
     const Bytes setup = Cat({MetaAt(0, 3, Str("System Setup")), Of({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}),
-                             Of({0x81, 0x70, 0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}),
-                             Of({0x8D, 0x10, 0xFF, 0x2F, 0x00})});
+        Of({0x81, 0x70, 0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}),
+        Of({0x8D, 0x10, 0xFF, 0x2F, 0x00})});
     EXPECT_EQ(exported, NewSongFile(setup));
 }
 
@@ -128,11 +129,11 @@ TEST(SMFExport, RenderWritesNotesShiftsTextsAndTheConductor)
         list.Normalize();
     };
     Event text(EVENT_TEXT, 0, 100, 0, 0);
-    text.SetData(Bytes{'a', 'b', 0});
+    text.SetData(Bytes {'a', 'b', 0});
     Event lyric(EVENT_LYRIC, 0, 3, 0, 0);
-    lyric.SetData(Bytes{'l', 'a', 0});
+    lyric.SetData(Bytes {'l', 'a', 0});
     Event sysex(EVENT_EXCLUSIVE, 0, 3, 0, 0);
-    sysex.SetData(Bytes{0xF0, 0x43, 0x10, 0x4C, 0xF7});
+    sysex.SetData(Bytes {0xF0, 0x43, 0x10, 0x4C, 0xF7});
     set(0, {Event(EVENT_CC, CC_TEMPO, 0, 0, 100), text, Event(EVENT_CC, CC_TEMPO, 4000, 0, 150)}, 4000);
     song.tracks[1].stepShift = -5;
     song.tracks[1].channel = 2;
@@ -143,18 +144,16 @@ TEST(SMFExport, RenderWritesNotesShiftsTextsAndTheConductor)
     const Bytes exported = ExportSMF(song);
 
     const Bytes timeSig44 = Cat({MetaAt(0, 0x59, {0, 0}), MetaAt(0, 0x58, {4, 2, 24, 8})});
-    const Bytes expected = Cat(
-        {Header(6, 1, 3, 480),
-         Track(Cat({MetaAt(0, 3, Str("Untitled")), MetaAt(0, 2, Str("Copyright(C) by ?")),
-                    MetaAt(0, 3, Str("Conductor Track")),
-                    MetaAt(0, 6, {}), timeSig44, MetaAt(0, 0x51, {0x09, 0x27, 0xC0}), MetaAt(100, 1, Str("ab")),
-                    MetaAt(3740, 6, Str("Waltz")), MetaAt(0, 0x59, {0xFE, 0}), MetaAt(0, 0x58, {3, 2, 24, 8}),
-                    MetaAt(160, 0x51, {0x06, 0x1A, 0x80}), EndOfTrack})),
-         Track(Cat({MetaAt(0, 3, Str("Piano")), Of({0x00, 0x92, 60, 90, 0x00, 0x92, 64, 80, 0x00, 0xF0, 0x04, 0x43, 0x10,
-                                                    0x4C, 0xF7}),
-                    MetaAt(0, 1, Str("la")), Of({0x0A, 0x92, 60, 0}), Of({0x55, 0x92, 67, 70}),
-                    Of({0x14, 0x92, 67, 0}), Of({0x83, 0x01, 0x92, 64, 0}), Of({0x5F, 0xFF, 0x2F, 0x00})})),
-         Track(Cat({MetaAt(0, 3, Str("CH #1")), EndOfTrack}))});
+    const Bytes expected = Cat({Header(6, 1, 3, 480),
+        Track(Cat({MetaAt(0, 3, Str("Untitled")), MetaAt(0, 2, Str("Copyright(C) by ?")),
+            MetaAt(0, 3, Str("Conductor Track")), MetaAt(0, 6, {}), timeSig44, MetaAt(0, 0x51, {0x09, 0x27, 0xC0}),
+            MetaAt(100, 1, Str("ab")), MetaAt(3740, 6, Str("Waltz")), MetaAt(0, 0x59, {0xFE, 0}),
+            MetaAt(0, 0x58, {3, 2, 24, 8}), MetaAt(160, 0x51, {0x06, 0x1A, 0x80}), EndOfTrack})),
+        Track(Cat({MetaAt(0, 3, Str("Piano")),
+            Of({0x00, 0x92, 60, 90, 0x00, 0x92, 64, 80, 0x00, 0xF0, 0x04, 0x43, 0x10, 0x4C, 0xF7}),
+            MetaAt(0, 1, Str("la")), Of({0x0A, 0x92, 60, 0}), Of({0x55, 0x92, 67, 70}), Of({0x14, 0x92, 67, 0}),
+            Of({0x83, 0x01, 0x92, 64, 0}), Of({0x5F, 0xFF, 0x2F, 0x00})})),
+        Track(Cat({MetaAt(0, 3, Str("CH #1")), EndOfTrack}))});
     EXPECT_EQ(exported, expected);
 }
 
@@ -169,8 +168,9 @@ TEST(SMFExport, ImportExportImportKeepsTheEvents)
         for (int i = 0; i < 400; ++i) {
             const int key = 36 + static_cast<int>(random() % 48);
             const int channel = static_cast<int>(random() % 3);
-            Append(music, Cat({Vlq(random() % 50), Of({0x90 | channel, key, 1 + int(random() % 127)}),
-                               Vlq(1 + random() % 100), Of({0x80 | channel, key, 0})}));
+            Append(music,
+                Cat({Vlq(random() % 50), Of({0x90 | channel, key, 1 + int(random() % 127)}), Vlq(1 + random() % 100),
+                    Of({0x80 | channel, key, 0})}));
             if (i % 37 == 0)
                 Append(music, Cat({Vlq(0), Of({0xB0 | channel, 1, int(random() % 128)})}));
         }
@@ -179,35 +179,39 @@ TEST(SMFExport, ImportExportImportKeepsTheEvents)
     // Tracks with texts carry a name: an unnamed track's first text turns into
     // its name when it is read back.
     const Bytes conductor = Cat({MetaAt(0, 3, Str("Title")), MetaAt(0, 2, Str("Me")), MetaAt(0, 3, Str("Tempo map")),
-                                 MetaAt(0, 0x51, {0x07, 0xA1, 0x20}),
-                                 MetaAt(0, 6, Str("Intro")), MetaAt(1920, 0x58, {3, 2, 24, 8}),
-                                 MetaAt(0, 0x59, {0xFD, 1}), MetaAt(1440, 0x51, {0x06, 0x1A, 0x80}),
-                                 MetaAt(0, 6, Str("B")), EndOfTrack});
+        MetaAt(0, 0x51, {0x07, 0xA1, 0x20}), MetaAt(0, 6, Str("Intro")), MetaAt(1920, 0x58, {3, 2, 24, 8}),
+        MetaAt(0, 0x59, {0xFD, 1}), MetaAt(1440, 0x51, {0x06, 0x1A, 0x80}), MetaAt(0, 6, Str("B")), EndOfTrack});
     const struct {
         const char* name;
         Bytes file;
     } songs[] = {
         {"notes controls programs and bends on a track each",
-         File(1, 480, {conductor,
-                       Cat({MetaAt(0, 3, Str("Lead")), Of({0x00, 0xC0, 5, 0x00, 0xB0, 7, 100, 0x00, 0x90, 60, 100, 0x83,
-                                                          0x60, 0x80, 60, 0, 0x00, 0xE0, 0x00, 0x40, 0x10, 0xE0, 0x7F,
-                                                          0x7F, 0x00, 0xB0, 0, 3, 0x00, 0xB0, 32, 1, 0x00, 0xC0, 9}),
-                            EndOfTrack}),
-                       Cat({Of({0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0, 0x00, 0xD9, 50, 0x00, 0xA9, 38, 20}),
-                            EndOfTrack})})},
+            File(1, 480,
+                {conductor,
+                    Cat({MetaAt(0, 3, Str("Lead")),
+                        Of({0x00, 0xC0, 5, 0x00, 0xB0, 7, 100, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xE0,
+                            0x00, 0x40, 0x10, 0xE0, 0x7F, 0x7F, 0x00, 0xB0, 0, 3, 0x00, 0xB0, 32, 1, 0x00, 0xC0, 9}),
+                        EndOfTrack}),
+                    Cat({Of({0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0, 0x00, 0xD9, 50, 0x00, 0xA9, 38, 20}),
+                        EndOfTrack})})},
         {"exclusives, texts and port prefixes at resolution 96",
-         File(1, 96, {Cat({MetaAt(0, 0x51, {0x09, 0x27, 0xC0}), EndOfTrack}),
-                      Cat({MetaAt(0, 3, Str("Cues")), MetaAt(0, 0x21, {1}), Of({0x00, 0xF0, 0x04, 0x43, 0x10, 0x4C, 0xF7}), MetaAt(10, 1, Str("cue")),
-                           Of({0x05, 0x93, 70, 80, 0x30, 0x93, 70, 0}), EndOfTrack}),
-                      Cat({MetaAt(0, 3, Str("Pad")), MetaAt(0, 4, Str("Strings")), EndOfTrack})})},
+            File(1, 96,
+                {Cat({MetaAt(0, 0x51, {0x09, 0x27, 0xC0}), EndOfTrack}),
+                    Cat({MetaAt(0, 3, Str("Cues")), MetaAt(0, 0x21, {1}),
+                        Of({0x00, 0xF0, 0x04, 0x43, 0x10, 0x4C, 0xF7}), MetaAt(10, 1, Str("cue")),
+                        Of({0x05, 0x93, 70, 80, 0x30, 0x93, 70, 0}), EndOfTrack}),
+                    Cat({MetaAt(0, 3, Str("Pad")), MetaAt(0, 4, Str("Strings")), EndOfTrack})})},
         {"one chunk switching channels",
-         File(1, 480, {Cat({Of({0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0, 0x00, 0x95, 62, 90, 0x10, 0x85, 62, 0, 0x00, 0x90,
-                                64, 80, 0x10, 0x80, 64, 0}),
-                           EndOfTrack})})},
-        {"format 0", File(0, 240, {Cat({MetaAt(0, 0x51, {0x07, 0xA1, 0x20}), Of({0x00, 0xF0, 0x03, 0x41, 0x10, 0xF7}),
-                                        Of({0x00, 0x90, 60, 100, 0x30, 0x91, 64, 100, 0x30, 0x80, 60, 0, 0x30, 0x81,
-                                            64, 0, 0x00, 0xB9, 7, 90}),
-                                        EndOfTrack})})},
+            File(1, 480,
+                {Cat({Of({0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0, 0x00, 0x95, 62, 90, 0x10, 0x85, 62, 0, 0x00, 0x90, 64,
+                          80, 0x10, 0x80, 64, 0}),
+                    EndOfTrack})})},
+        {"format 0",
+            File(0, 240,
+                {Cat({MetaAt(0, 0x51, {0x07, 0xA1, 0x20}), Of({0x00, 0xF0, 0x03, 0x41, 0x10, 0xF7}),
+                    Of({0x00, 0x90, 60, 100, 0x30, 0x91, 64, 100, 0x30, 0x80, 60, 0, 0x30, 0x81, 64, 0, 0x00, 0xB9, 7,
+                        90}),
+                    EndOfTrack})})},
         {"generated", File(1, 480, {conductor, Cat({generated(), EndOfTrack}), Cat({generated(), EndOfTrack})})},
     };
     Modules modules; // channel and polyphonic pressure travel as virtual controls

@@ -26,17 +26,14 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
     return out;
 }
 
-inline Bytes Be32(uint32_t v)
-{
-    return Of({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)});
-}
+inline Bytes Be32(uint32_t v) { return Of({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)}); }
 
 inline Bytes Be16(uint16_t v) { return Of({v >> 8, v & 0xFF}); }
 
 // Variable-length quantity.
 inline Bytes Vlq(uint32_t v)
 {
-    Bytes reversed{static_cast<uint8_t>(v & 0x7F)};
+    Bytes reversed {static_cast<uint8_t>(v & 0x7F)};
     while (v >>= 7)
         reversed.push_back(static_cast<uint8_t>(0x80 | (v & 0x7F)));
     return Bytes(reversed.rbegin(), reversed.rend());
@@ -44,7 +41,7 @@ inline Bytes Vlq(uint32_t v)
 
 inline Bytes Header(uint32_t length, uint16_t format, uint16_t tracks, uint16_t division)
 {
-    Bytes out{'M', 'T', 'h', 'd'};
+    Bytes out {'M', 'T', 'h', 'd'};
     Append(out, Be32(length));
     Append(out, Be16(format));
     Append(out, Be16(tracks));
@@ -81,4 +78,4 @@ inline Bytes MetaAt(uint32_t delta, int type, const Bytes& data)
 inline Bytes Meta(int type, const Bytes& data) { return MetaAt(0, type, data); }
 
 inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-}
+} // namespace SmfBytes

@@ -10,7 +10,7 @@ std::string Temp(const std::string& name)
 {
     return ::testing::TempDir() + "/reader-" + std::to_string(::getpid()) + "-" + name;
 }
-}
+} // namespace
 
 TEST(SongFileReader, DispatchesOnTheLastFourCharactersWithoutCase)
 {
@@ -18,10 +18,11 @@ TEST(SongFileReader, DispatchesOnTheLastFourCharactersWithoutCase)
     struct Case {
         const char* path;
         K kind;
-    } cases[] = {{"a.vdl", K::Native},   {"/x/A.VDL", K::Native},     {"s.rcp", K::Recomposer},
-                 {"s.R36", K::Recomposer}, {"s.g18", K::Recomposer}, {"s.G36", K::Recomposer},
-                 {"s.mid", K::StandardMidi}, {"s.txt", K::StandardMidi}, {"vdl", K::StandardMidi}};
-    for (const auto& c : cases) EXPECT_EQ(SongFileReader::KindOf(c.path), c.kind) << c.path;
+    } cases[] = {{"a.vdl", K::Native}, {"/x/A.VDL", K::Native}, {"s.rcp", K::Recomposer}, {"s.R36", K::Recomposer},
+        {"s.g18", K::Recomposer}, {"s.G36", K::Recomposer}, {"s.mid", K::StandardMidi}, {"s.txt", K::StandardMidi},
+        {"vdl", K::StandardMidi}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SongFileReader::KindOf(c.path), c.kind) << c.path;
 }
 
 TEST(SongFileReader, ReadsEachKindAndReportsFailures)

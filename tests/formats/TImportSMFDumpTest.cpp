@@ -161,7 +161,7 @@ Bytes Messages(Random& random, int count, std::initializer_list<int> channels)
 
 Bytes Format1File(uint32_t seed)
 {
-    Random random{seed};
+    Random random {seed};
     Bytes file = Header(6, 1, 7, 96);
     Append(file, Track(Cat({Messages(random, 300, {0}), EndOfTrack})));
     Append(file, Chunk("XFIH", Of({1, 2, 3, 4})));
@@ -177,7 +177,7 @@ Bytes Format1File(uint32_t seed)
 
 Bytes Format0File(uint32_t seed)
 {
-    Random random{seed};
+    Random random {seed};
     return File(0, 480, {Cat({Messages(random, 4000, {0, 1, 2, 9, 10, 15}), EndOfTrack})});
 }
 
@@ -260,8 +260,8 @@ std::string ReadAll(const std::string& path)
 
 TEST(TImportSMFDump, GeneratedFilesGiveTheStoredSongEventForEvent)
 {
-    const std::string dump = Dump("format1-seed7", Format1File(7)) + Dump("format1-seed99", Format1File(99)) +
-                             Dump("format0-seed3", Format0File(3));
+    const std::string dump = Dump("format1-seed7", Format1File(7)) + Dump("format1-seed99", Format1File(99))
+        + Dump("format0-seed3", Format0File(3));
     if (std::getenv("VARDEL_WRITE_FIXTURES"))
         std::ofstream(DumpPath, std::ios::binary) << dump;
     const std::string stored = ReadAll(DumpPath);

@@ -123,27 +123,56 @@ const std::vector<FaultCase>& Cases()
             },
             false, {}},
         {"S2_HeaderLengthOverflow",
-            [] { return Cat({Header(0xFFFFFFFF, 1, 1, 480), Track(Note)}); }, false, {}},
-        {"S3_HeaderLengthZero", [] { return Cat({Header(0, 1, 1, 480), Track(Note)}); }, false, {}},
-        {"S3_HeaderLengthFive", [] { return Cat({Header(5, 1, 1, 480), Track(Note)}); }, false, {}},
-        {"S4_TrackLengthPastTheEnd", [] { return Cat({Header(6, 1, 1, 480), Track(EndOfTrack, 0x7FFFFFFF)}); }, true,
+            [] {
+                return Cat({Header(0xFFFFFFFF, 1, 1, 480), Track(Note)});
+            },
+            false, {}},
+        {"S3_HeaderLengthZero",
+            [] {
+                return Cat({Header(0, 1, 1, 480), Track(Note)});
+            },
+            false, {}},
+        {"S3_HeaderLengthFive",
+            [] {
+                return Cat({Header(5, 1, 1, 480), Track(Note)});
+            },
+            false, {}},
+        {"S4_TrackLengthPastTheEnd",
+            [] {
+                return Cat({Header(6, 1, 1, 480), Track(EndOfTrack, 0x7FFFFFFF)});
+            },
+            true,
             [](const Result& r) {
                 EXPECT_EQ(r.song.TrackCount(), 2);
                 ExpectOnlyEnd(r.song, 1, 0);
             }},
-        {"S5_MoreTracksDeclaredThanPresent", [] { return Cat({Header(6, 1, 0xFFFF, 480), Track(Cat({Note, EndOfTrack}))}); },
+        {"S5_MoreTracksDeclaredThanPresent",
+            [] {
+                return Cat({Header(6, 1, 0xFFFF, 480), Track(Cat({Note, EndOfTrack}))});
+            },
             true,
             [](const Result& r) {
                 EXPECT_EQ(r.song.TrackCount(), 2);
                 EXPECT_EQ(NotesOf(r.song, 1).size(), 1u);
             }},
-        {"S5_NoTracksDeclared", [] { return Cat({Header(6, 1, 0, 480), Track(Cat({Note, EndOfTrack}))}); }, false, {}},
-        {"S6_QuantityOfSixBytes", [] { return OneTrack(Of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 1})); }, true,
+        {"S5_NoTracksDeclared",
+            [] {
+                return Cat({Header(6, 1, 0, 480), Track(Cat({Note, EndOfTrack}))});
+            },
+            false, {}},
+        {"S6_QuantityOfSixBytes",
+            [] {
+                return OneTrack(Of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 1}));
+            },
+            true,
             [](const Result& r) {
                 ExpectOnlyEnd(r.song, 1, 0);
                 EXPECT_GE(r.stats.damagedTracks, 1u);
             }},
-        {"S6_FourByteQuantityIsTheLargest", [] { return OneTrack(Cat({Of({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 1}), EndOfTrack})); },
+        {"S6_FourByteQuantityIsTheLargest",
+            [] {
+                return OneTrack(Cat({Of({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 1}), EndOfTrack}));
+            },
             true, [](const Result& r) { EXPECT_EQ(NotesOf(r.song, 1).at(0).time, 0x0FFFFFFFu); }},
         {"S7_TimeAmplification", TimeAmplification, true,
             [](const Result& r) {
@@ -155,22 +184,30 @@ const std::vector<FaultCase>& Cases()
                 // One step per conductor entry crossed or per measure cap, not one per measure.
                 EXPECT_LE(r.stats.measureSteps, 2 * r.stats.messages);
             }},
-        {"S8_HugeExclusiveLength", [] { return OneTrack(Cat({Note, Of({0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0x10})})); },
+        {"S8_HugeExclusiveLength",
+            [] {
+                return OneTrack(Cat({Note, Of({0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0x10})}));
+            },
             true,
             [](const Result& r) {
                 EXPECT_EQ(CountKind(r.song, 1, EVENT_EXCLUSIVE), 0u);
                 EXPECT_EQ(NotesOf(r.song, 1).size(), 1u);
                 EXPECT_EQ(r.stats.damagedTracks, 2u); // both passes over the chunk
             }},
-        {"S9_MetaLongerThanTheData", [] { return OneTrack(Of({0x00, 0xFF, 0x01, 0x81, 0x80, 0x00, 0x41})); }, true,
+        {"S9_MetaLongerThanTheData",
+            [] {
+                return OneTrack(Of({0x00, 0xFF, 0x01, 0x81, 0x80, 0x00, 0x41}));
+            },
+            true,
             [](const Result& r) {
                 ExpectOnlyEnd(r.song, 1, 0);
                 EXPECT_EQ(r.song.header.Title(), "Untitled");
             }},
         {"S10_MetasShorterThanTheirType",
             [] {
-                return OneTrack(Cat({Of({0x00, 0xFF, 0x51, 0x01, 0x07, 0x00, 0xFF, 0x58, 0x01, 0x04, 0x00, 0xFF, 0x59, 0x00}),
-                    Note, EndOfTrack}));
+                return OneTrack(
+                    Cat({Of({0x00, 0xFF, 0x51, 0x01, 0x07, 0x00, 0xFF, 0x58, 0x01, 0x04, 0x00, 0xFF, 0x59, 0x00}), Note,
+                        EndOfTrack}));
             },
             true,
             [](const Result& r) {
@@ -179,15 +216,19 @@ const std::vector<FaultCase>& Cases()
                 EXPECT_EQ(r.song.conductor[0].numerator, 4);
                 EXPECT_EQ(NotesOf(r.song, 1).size(), 1u);
             }},
-        {"S11_ZeroTempo", [] { return OneTrack(Cat({Of({0x00, 0xFF, 0x51, 0x03, 0, 0, 0}), Note, EndOfTrack})); }, true,
+        {"S11_ZeroTempo",
+            [] {
+                return OneTrack(Cat({Of({0x00, 0xFF, 0x51, 0x03, 0, 0, 0}), Note, EndOfTrack}));
+            },
+            true,
             [](const Result& r) {
                 EXPECT_EQ(CountKind(r.song, 0, EVENT_CC, CC_TEMPO), 0u);
                 EXPECT_EQ(NotesOf(r.song, 1).size(), 1u);
             }},
         {"S12_TimeSignatureExponents",
             [] {
-                return OneTrack(Cat({Of({0x00, 0xFF, 0x58, 0x04, 0x04, 0x0D, 0x18, 0x08, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x20,
-                                         0x18, 0x08}),
+                return OneTrack(Cat({Of({0x00, 0xFF, 0x58, 0x04, 0x04, 0x0D, 0x18, 0x08, 0x00, 0xFF, 0x58, 0x04, 0x04,
+                                         0x20, 0x18, 0x08}),
                     Note, MetaAt(100000, 0x06, Text("X")), EndOfTrack}));
             },
             true,
@@ -200,7 +241,7 @@ const std::vector<FaultCase>& Cases()
             [] {
                 // 1/64 at resolution 1 is shorter than a tick; measures stay at least 1 tick long.
                 return OneTrack(Cat({Of({0x00, 0xFF, 0x58, 0x04, 0x01, 0x06, 0x18, 0x08}), MetaAt(5, 0x06, Text("Y")),
-                                        MetaAt(0x0FFFFFFF, 0x06, Text("Z")), EndOfTrack}),
+                                    MetaAt(0x0FFFFFFF, 0x06, Text("Z")), EndOfTrack}),
                     1);
             },
             true,
@@ -210,26 +251,46 @@ const std::vector<FaultCase>& Cases()
                 EXPECT_EQ(r.song.conductor[2].measure, TimeSignatureList::LastMeasure);
                 EXPECT_LE(r.stats.measureSteps, 10u);
             }},
-        {"S13_DivisionZero", [] { return Cat({Header(6, 1, 1, 0), Track(Cat({Note, EndOfTrack}))}); }, false, {}},
-        {"S13_SmpteDivision", [] { return Cat({Header(6, 1, 1, 0xE728), Track(Cat({Note, EndOfTrack}))}); }, false, {}},
+        {"S13_DivisionZero",
+            [] {
+                return Cat({Header(6, 1, 1, 0), Track(Cat({Note, EndOfTrack}))});
+            },
+            false, {}},
+        {"S13_SmpteDivision",
+            [] {
+                return Cat({Header(6, 1, 1, 0xE728), Track(Cat({Note, EndOfTrack}))});
+            },
+            false, {}},
         {"S14_KeySignaturesOutOfRange",
-            [] { return OneTrack(Cat({Of({0x00, 0xFF, 0x59, 0x02, 0x7F, 0x00, 0x00, 0xFF, 0x59, 0x02, 0x80, 0x01}), EndOfTrack})); },
+            [] {
+                return OneTrack(
+                    Cat({Of({0x00, 0xFF, 0x59, 0x02, 0x7F, 0x00, 0x00, 0xFF, 0x59, 0x02, 0x80, 0x01}), EndOfTrack}));
+            },
             true,
             [](const Result& r) {
                 ASSERT_EQ(r.song.conductor.Count(), 1);
                 EXPECT_EQ(r.song.conductor[0].key, 0);
             }},
         {"S15_PortPrefixesOutOfRange",
-            [] { return OneTrack(Cat({Of({0x00, 0xFF, 0x21, 0x01, 0xFF, 0x00, 0xFF, 0x21, 0x00}), Note, EndOfTrack})); }, true,
+            [] {
+                return OneTrack(Cat({Of({0x00, 0xFF, 0x21, 0x01, 0xFF, 0x00, 0xFF, 0x21, 0x00}), Note, EndOfTrack}));
+            },
+            true,
             [](const Result& r) {
                 EXPECT_EQ(r.song.Track(1).port, 0);
                 EXPECT_EQ(CountKind(r.song, 1, EVENT_CHANNEL), 0u);
                 EXPECT_EQ(NotesOf(r.song, 1).size(), 1u);
             }},
-        {"S16_DataByteWithoutStatus", [] { return OneTrack(Cat({Of({0x00, 0x3C, 0x40}), Note, EndOfTrack})); }, true,
-            [](const Result& r) { ExpectOnlyEnd(r.song, 1, 0); }},
+        {"S16_DataByteWithoutStatus",
+            [] {
+                return OneTrack(Cat({Of({0x00, 0x3C, 0x40}), Note, EndOfTrack}));
+            },
+            true, [](const Result& r) { ExpectOnlyEnd(r.song, 1, 0); }},
         {"S17_MetaBetweenRunningStatusKeepsTheStatus",
-            [] { return OneTrack(Cat({Of({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 0x41, 0x10, 0x3C, 0x00}), EndOfTrack})); },
+            [] {
+                return OneTrack(
+                    Cat({Of({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 0x41, 0x10, 0x3C, 0x00}), EndOfTrack}));
+            },
             true,
             [](const Result& r) {
                 const auto notes = NotesOf(r.song, 1);
@@ -237,24 +298,44 @@ const std::vector<FaultCase>& Cases()
                 EXPECT_EQ(notes[0].gate, 16);
                 EXPECT_EQ(r.stats.damagedTracks, 0u);
             }},
-        {"S18_UndefinedStatusF1", [] { return OneTrack(Cat({Note, Of({0x00, 0xF1, 0x01}), Note, EndOfTrack})); }, true,
-            [](const Result& r) { EXPECT_EQ(NotesOf(r.song, 1).size(), 1u); }},
-        {"S18_UndefinedStatusF4", [] { return OneTrack(Cat({Note, Of({0x00, 0xF4}), Note, EndOfTrack})); }, true,
-            [](const Result& r) { EXPECT_EQ(NotesOf(r.song, 1).size(), 1u); }},
-        {"S18_UndefinedStatusF9", [] { return OneTrack(Cat({Note, Of({0x00, 0xF9}), Note, EndOfTrack})); }, true,
-            [](const Result& r) { EXPECT_EQ(NotesOf(r.song, 1).size(), 1u); }},
-        {"S18_UndefinedStatusFE", [] { return OneTrack(Cat({Note, Of({0x00, 0xFE}), Note, EndOfTrack})); }, true,
+        {"S18_UndefinedStatusF1",
+            [] {
+                return OneTrack(Cat({Note, Of({0x00, 0xF1, 0x01}), Note, EndOfTrack}));
+            },
+            true, [](const Result& r) { EXPECT_EQ(NotesOf(r.song, 1).size(), 1u); }},
+        {"S18_UndefinedStatusF4",
+            [] {
+                return OneTrack(Cat({Note, Of({0x00, 0xF4}), Note, EndOfTrack}));
+            },
+            true, [](const Result& r) { EXPECT_EQ(NotesOf(r.song, 1).size(), 1u); }},
+        {"S18_UndefinedStatusF9",
+            [] {
+                return OneTrack(Cat({Note, Of({0x00, 0xF9}), Note, EndOfTrack}));
+            },
+            true, [](const Result& r) { EXPECT_EQ(NotesOf(r.song, 1).size(), 1u); }},
+        {"S18_UndefinedStatusFE",
+            [] {
+                return OneTrack(Cat({Note, Of({0x00, 0xFE}), Note, EndOfTrack}));
+            },
+            true,
             [](const Result& r) {
                 EXPECT_EQ(NotesOf(r.song, 1).size(), 1u);
                 EXPECT_EQ(EventsOf(r.song, 1).back().time, 0x10u);
             }},
         {"S19_MessageCutByTheChunkEnd",
-            [] { return Cat({Header(6, 1, 2, 480), Track(Of({0x00, 0x90, 0x3C})), Track(Cat({Note, EndOfTrack}))}); }, true,
+            [] {
+                return Cat({Header(6, 1, 2, 480), Track(Of({0x00, 0x90, 0x3C})), Track(Cat({Note, EndOfTrack}))});
+            },
+            true,
             [](const Result& r) {
                 ExpectOnlyEnd(r.song, 1, 0);
                 EXPECT_EQ(NotesOf(r.song, 2).size(), 1u); // the next chunk is read from its own start
             }},
-        {"S20_NoEndOfTrack", [] { return OneTrack(Of({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00})); }, true,
+        {"S20_NoEndOfTrack",
+            [] {
+                return OneTrack(Of({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}));
+            },
+            true,
             [](const Result& r) {
                 const auto events = EventsOf(r.song, 1);
                 ASSERT_EQ(events.size(), 2u);
@@ -285,11 +366,26 @@ const std::vector<FaultCase>& Cases()
                 }
             }},
         {"S23_RiffLengthLiesAndTheHeaderIsCut",
-            [] { return Cat({Text("RIFF"), Be32(0xFFFFFFFF), Text("RMIDdata"), Be32(0xFFFFFFFF), Text("MThd"), Of({0, 0})}); },
+            [] {
+                return Cat(
+                    {Text("RIFF"), Be32(0xFFFFFFFF), Text("RMIDdata"), Be32(0xFFFFFFFF), Text("MThd"), Of({0, 0})});
+            },
             false, {}},
-        {"S23_RiffWithoutHeader", [] { return Cat({Text("RIFF"), Bytes(16, 0)}); }, false, {}},
-        {"S24_Format2", [] { return Cat({Header(6, 2, 1, 480), Track(Cat({Note, EndOfTrack}))}); }, false, {}},
-        {"S24_FormatFFFF", [] { return Cat({Header(6, 0xFFFF, 1, 480), Track(Cat({Note, EndOfTrack}))}); }, false, {}},
+        {"S23_RiffWithoutHeader",
+            [] {
+                return Cat({Text("RIFF"), Bytes(16, 0)});
+            },
+            false, {}},
+        {"S24_Format2",
+            [] {
+                return Cat({Header(6, 2, 1, 480), Track(Cat({Note, EndOfTrack}))});
+            },
+            false, {}},
+        {"S24_FormatFFFF",
+            [] {
+                return Cat({Header(6, 0xFFFF, 1, 480), Track(Cat({Note, EndOfTrack}))});
+            },
+            false, {}},
         {"S25_TitleCutOnACharacterBoundary", Title200, true,
             [](const Result& r) {
                 const std::string_view title = r.song.header.Title();
@@ -331,7 +427,7 @@ TEST_P(SmfFault, ImportsOrFailsAsExpected)
         }
     }
     if (c.check && ok)
-        c.check(Result{ok, song, import.Stats()});
+        c.check(Result {ok, song, import.Stats()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SmfFault, ::testing::Range<size_t>(0, Cases().size()),

@@ -57,7 +57,10 @@ std::vector<Event> Notes(const VDLFile& song, int track)
     return out;
 }
 
-std::string TextOf(const Event& e) { return std::string(reinterpret_cast<const char*>(e.data.get()), size_t(e.dataLength)); }
+std::string TextOf(const Event& e)
+{
+    return std::string(reinterpret_cast<const char*>(e.data.get()), size_t(e.dataLength));
+}
 
 // A format 1 file with a conductor chunk and one chunk of music.
 Bytes Format1(const Bytes& conductor, const Bytes& music, uint16_t division = 480)
@@ -72,7 +75,8 @@ Bytes OneChunk(const Bytes& events, uint16_t division = 480) { return File(1, di
 
 TEST(TImportSMF, Format1MakesOneTrackPerChunkPlusTheConductor)
 {
-    const Bytes chunk0 = Cat({Meta(0x51, Of({0x07, 0xA1, 0x20})), Of({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0}), EndOfTrack});
+    const Bytes chunk0
+        = Cat({Meta(0x51, Of({0x07, 0xA1, 0x20})), Of({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0}), EndOfTrack});
     const Bytes chunk1 = Cat({Of({0x00, 0x91, 64, 90, 0x60, 0x91, 64, 0}), EndOfTrack});
     const Bytes chunk2 = Cat({Of({0x00, 0xB2, 7, 100}), EndOfTrack});
     Imported r = Import(File(1, 480, {chunk0, chunk1, chunk2}));
@@ -105,9 +109,9 @@ TEST(TImportSMF, Format1MakesOneTrackPerChunkPlusTheConductor)
 
 TEST(TImportSMF, Format0SplitsByChannelIntoEighteenTracks)
 {
-    const Bytes chunk = Cat({Meta(0x51, Of({0x07, 0xA1, 0x20})), Meta(0x01, Text("Song")),
-        Of({0x00, 0xF0, 0x03, 0x41, 0x10, 0xF7}), Of({0x00, 0x99, 36, 100, 0x10, 0x89, 36, 0}),
-        Of({0x00, 0x90, 60, 80, 0x10, 0x80, 60, 0}), EndOfTrack});
+    const Bytes chunk
+        = Cat({Meta(0x51, Of({0x07, 0xA1, 0x20})), Meta(0x01, Text("Song")), Of({0x00, 0xF0, 0x03, 0x41, 0x10, 0xF7}),
+            Of({0x00, 0x99, 36, 100, 0x10, 0x89, 36, 0}), Of({0x00, 0x90, 60, 80, 0x10, 0x80, 60, 0}), EndOfTrack});
     Imported r = Import(File(0, 96, {chunk}));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.song->TrackCount(), 18);
@@ -138,8 +142,8 @@ TEST(TImportSMF, Format0SplitsByChannelIntoEighteenTracks)
 
 TEST(TImportSMF, ChannelMessagesBecomeTheirEvents)
 {
-    const Bytes music = Of({0x00, 0xB0, 7, 100, 0x00, 0xC0, 5, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xE0, 0x7F, 0x7F,
-        0x00, 0xA0, 60, 33, 0x00, 0xD0, 44, 0x00, 0xB0, 0, 1, 0x00, 0xB0, 32, 2});
+    const Bytes music = Of({0x00, 0xB0, 7, 100, 0x00, 0xC0, 5, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xE0, 0x7F, 0x7F, 0x00,
+        0xA0, 60, 33, 0x00, 0xD0, 44, 0x00, 0xB0, 0, 1, 0x00, 0xB0, 32, 2});
     Imported r = Import(OneChunk(Cat({music, EndOfTrack})));
     ASSERT_TRUE(r.ok);
     const auto events = EventsOf(*r.song, 1);
@@ -170,12 +174,12 @@ TEST(TImportSMF, TempoValues)
         uint32_t microseconds;
         int bpm; // -1: no tempo event
     };
-    for (const Case& c : {Case{500000, 120}, Case{600000, 100}, Case{1000000, 60}, Case{0xFFFFFF, 3},
-             Case{700, 65535}, Case{0, -1}}) {
+    for (const Case& c : {Case {500000, 120}, Case {600000, 100}, Case {1000000, 60}, Case {0xFFFFFF, 3},
+             Case {700, 65535}, Case {0, -1}}) {
         SCOPED_TRACE(c.microseconds);
-        Imported r = Import(OneChunk(Cat({Meta(0x51, Of({int(c.microseconds >> 16), int((c.microseconds >> 8) & 0xFF),
-                                                          int(c.microseconds & 0xFF)})),
-            EndOfTrack})));
+        Imported r = Import(OneChunk(Cat(
+            {Meta(0x51, Of({int(c.microseconds >> 16), int((c.microseconds >> 8) & 0xFF), int(c.microseconds & 0xFF)})),
+                EndOfTrack})));
         ASSERT_TRUE(r.ok);
         const auto tempo = EventsOfKind(*r.song, 0, EVENT_CC, CC_TEMPO);
         if (c.bpm < 0) {
@@ -232,7 +236,8 @@ TEST(TImportSMF, KeySignatures)
     struct Case {
         int sf, mi, key;
     };
-    for (const Case& c : {Case{-2, 1, 26}, Case{0, 0, 0}, Case{7, 0, 7}, Case{-7, 0, 15}, Case{3, 1, 19}, Case{-1, 0, 9}}) {
+    for (const Case& c :
+        {Case {-2, 1, 26}, Case {0, 0, 0}, Case {7, 0, 7}, Case {-7, 0, 15}, Case {3, 1, 19}, Case {-1, 0, 9}}) {
         SCOPED_TRACE(c.key);
         Imported r = Import(OneChunk(Cat({Meta(0x59, Of({c.sf & 0xFF, c.mi})), EndOfTrack})));
         ASSERT_TRUE(r.ok);
@@ -379,17 +384,18 @@ TEST(TImportSMF, ProgressRunsFromZeroToNinetyNine)
     song.NewSong();
     TImportSMF import(song);
     std::vector<int> seen;
-    import.SetProgressCallback([&](int p) { seen.push_back(p); });
-    ASSERT_TRUE(import.ImportBuffer(file));
-    EXPECT_EQ(seen, (std::vector<int>{0, 19, 39, 59, 99}));
+    import.SetProgressCallback([&](int p) { seen.push_back(p);
+});
+ASSERT_TRUE(import.ImportBuffer(file));
+EXPECT_EQ(seen, (std::vector<int> {0, 19, 39, 59, 99}));
 
-    seen.clear();
-    const Bytes format0 = File(0, 480, {EndOfTrack});
-    ASSERT_TRUE(import.ImportBuffer(format0));
-    ASSERT_EQ(seen.size(), 19u);
-    EXPECT_EQ(seen[1], 5);  // 1 * 99 / 18
-    EXPECT_EQ(seen[17], 93); // 17 * 99 / 18
-    EXPECT_EQ(seen.back(), 99);
+seen.clear();
+const Bytes format0 = File(0, 480, {EndOfTrack});
+ASSERT_TRUE(import.ImportBuffer(format0));
+ASSERT_EQ(seen.size(), 19u);
+EXPECT_EQ(seen[1], 5);   // 1 * 99 / 18
+EXPECT_EQ(seen[17], 93); // 17 * 99 / 18
+EXPECT_EQ(seen.back(), 99);
 }
 
 TEST(TImportSMF, CancelEndsTheImportWithFailure)
@@ -398,14 +404,15 @@ TEST(TImportSMF, CancelEndsTheImportWithFailure)
     VDLFile song;
     song.NewSong();
     TImportSMF import(song);
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel {false};
     import.SetCancelFlag(&cancel);
-    import.SetProgressCallback([&](int) { cancel = true; });
-    EXPECT_FALSE(import.ImportBuffer(file));
-    EXPECT_TRUE(import.Cancelled());
-    cancel = false;
-    import.SetProgressCallback(nullptr);
-    EXPECT_TRUE(import.ImportBuffer(file));
+    import.SetProgressCallback([&](int) { cancel = true;
+});
+EXPECT_FALSE(import.ImportBuffer(file));
+EXPECT_TRUE(import.Cancelled());
+cancel = false;
+import.SetProgressCallback(nullptr);
+EXPECT_TRUE(import.ImportBuffer(file));
 }
 
 TEST(TImportSMF, FromAFile)

@@ -118,10 +118,7 @@ std::vector<std::string> FilesIn(const std::string& dir)
     return names;
 }
 
-void ExpectSameSong(VDLFile& a, VDLFile& b)
-{
-    EXPECT_EQ(VDLFileIO::ToBytes(a), VDLFileIO::ToBytes(b));
-}
+void ExpectSameSong(VDLFile& a, VDLFile& b) { EXPECT_EQ(VDLFileIO::ToBytes(a), VDLFileIO::ToBytes(b)); }
 
 uint32_t TrackOffset(const Bytes& file, int track) { return LittleEndian::Read32(file.data() + 768 + 4 * track); }
 void Put32(Bytes& file, size_t at, uint32_t value) { LittleEndian::Write32(file.data() + at, value); }
@@ -238,7 +235,11 @@ TEST(VDLFileIO, HeaderChecks)
         {"lower-case magic is accepted", [](Bytes& b) { std::memcpy(b.data(), "vrdl0101", 8); }, VDL_OK},
         {"other magic", [](Bytes& b) { b[4] = 'X'; }, VDL_BAD_HEADER},
         {"64 tracks", [](Bytes& b) { Put16(b, 10, 64); }, VDL_TOO_MANY_TRACKS},
-        {"63 tracks whose table runs past the end", [](Bytes& b) { Put16(b, 10, 63); b.resize(768 + 4 * 62); },
+        {"63 tracks whose table runs past the end",
+            [](Bytes& b) {
+                Put16(b, 10, 63);
+                b.resize(768 + 4 * 62);
+            },
             VDL_BAD_OFFSET_TABLE},
         {"header cut", [](Bytes& b) { b.resize(767); }, VDL_BAD_HEADER},
         {"empty file", [](Bytes& b) { b.clear(); }, VDL_BAD_HEADER},
@@ -305,10 +306,11 @@ TEST(VDLFileIO, DamagedFilesFailAndLeaveTheSongAsItWas)
         {"V8 channel 16", [&](Bytes& b) { b[t1 + 18] = 16; }, VDL_DAMAGED},
         {"V8 mode 7", [&](Bytes& b) { b[t1 + 16] = 7; }, VDL_DAMAGED},
         {"events going back in time", [&](Bytes& b) { Put32(b, firstEvent1 + 19 + 2, 0xFFFF); }, VDL_DAMAGED},
-        {"event cut by the record end", [&](Bytes& b) {
-             // Record ends 4 bytes into the end event.
-             Put32(b, t1, LittleEndian::Read32(b.data() + t1) - 6);
-         },
+        {"event cut by the record end",
+            [&](Bytes& b) {
+                // Record ends 4 bytes into the end event.
+                Put32(b, t1, LittleEndian::Read32(b.data() + t1) - 6);
+            },
             VDL_DAMAGED},
     };
     for (const Case& c : cases) {
@@ -486,7 +488,7 @@ TEST_F(SafeSave, DiskFullFailsAndKeepsTheOldFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1000, 1000};
+        rlimit limit {1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::_exit(VDLFileIO::Save(path, song));
     }
@@ -495,7 +497,7 @@ TEST_F(SafeSave, DiskFullFailsAndKeepsTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), VDL_WRITE_FAILED);
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"song.vdl"});
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"song.vdl"});
 }
 
 TEST_F(SafeSave, FolderThatCannotTakeFilesFails)
@@ -525,7 +527,7 @@ TEST_F(SafeSave, FailedRenameRemovesTheTemporaryFile)
     EXPECT_EQ(ReadFile(keep), old);
     std::vector<std::string> names = FilesIn(dir);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"song.vdl", "taken"}));
+    EXPECT_EQ(names, (std::vector<std::string> {"song.vdl", "taken"}));
 }
 
 TEST_F(SafeSave, KilledSaveLeavesTheOldOrTheNewFile)

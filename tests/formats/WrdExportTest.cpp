@@ -25,7 +25,8 @@ protected:
     }
     void AddAdvances(uint32_t time, int count)
     {
-        for (int i = 0; i < count; ++i) song.Events(1).Append(Event(EVENT_WRD_ADVANCE, 0, time + i, 0, 0));
+        for (int i = 0; i < count; ++i)
+            song.Events(1).Append(Event(EVENT_WRD_ADVANCE, 0, time + i, 0, 0));
     }
     std::vector<std::string> Lines()
     {
@@ -43,14 +44,15 @@ protected:
     {
         std::vector<std::string> out;
         for (const auto& l : lines)
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+            if (l.rfind(prefix, 0) == 0)
+                out.push_back(l);
         return out;
     }
     static std::string Sjis(const char* utf8) { return TextCodec::Utf8ToCp932(utf8); }
 
     VDLFile song;
 };
-}
+} // namespace
 
 TEST_F(WrdSong, TwoLinePageDrawsBothColoursAndMovesOneCellPerCharacter)
 {
@@ -61,20 +63,19 @@ TEST_F(WrdSong, TwoLinePageDrawsBothColoursAndMovesOneCellPerCharacter)
     auto lines = Lines();
 
     std::vector<std::string> header(lines.begin(), lines.begin() + 6);
-    EXPECT_EQ(header, (std::vector<std::string>{"@KestinWRD(1,0);", Sjis("@AllocatePage(1000); // 歌詞追い用1"),
-                                               Sjis("@AllocatePage(1001); // 歌詞追い用2"), "@DisplayPage(1000);",
-                                               "@Start;", ""}));
+    EXPECT_EQ(header,
+        (std::vector<std::string> {"@KestinWRD(1,0);", Sjis("@AllocatePage(1000); // 歌詞追い用1"),
+            Sjis("@AllocatePage(1001); // 歌詞追い用2"), "@DisplayPage(1000);", "@Start;", ""}));
     EXPECT_EQ(lines[6], Sjis("// ページ -------------------------------------"));
     EXPECT_EQ(lines[7], "@TIME(2,0);");
     EXPECT_EQ(lines[8], "@ActivePage(1000);@APage(1000);");
     EXPECT_EQ(Matching(lines, "@DrawText"),
-              (std::vector<std::string>{"@DrawText(0,0,1,\"" + Sjis("あい") + "\");",
-                                        "@DrawText(0,0,7,\"" + Sjis("あい") + "\");",
-                                        "@DrawText(0,16,1,\"" + Sjis("う") + "\");",
-                                        "@DrawText(0,16,7,\"" + Sjis("う") + "\");"}));
+        (std::vector<std::string> {"@DrawText(0,0,1,\"" + Sjis("あい") + "\");",
+            "@DrawText(0,0,7,\"" + Sjis("あい") + "\");", "@DrawText(0,16,1,\"" + Sjis("う") + "\");",
+            "@DrawText(0,16,7,\"" + Sjis("う") + "\");"}));
     EXPECT_EQ(Matching(lines, "@Move"),
-              (std::vector<std::string>{"@Move(0,0,15,15,0,0,1001,1000);", "@Move(16,0,31,15,16,0,1001,1000);",
-                                        "@Move(0,16,15,31,0,16,1001,1000);"}));
+        (std::vector<std::string> {"@Move(0,0,15,15,0,0,1001,1000);", "@Move(16,0,31,15,16,0,1001,1000);",
+            "@Move(0,16,15,31,0,16,1001,1000);"}));
 }
 
 TEST_F(WrdSong, CentringOffsetsEachLineAndItsAdvances)
@@ -90,9 +91,8 @@ TEST_F(WrdSong, CentringOffsetsEachLineAndItsAdvances)
     EXPECT_EQ(draws[0].substr(0, 17), "@DrawText(303,0,1");  // (639 - 32) / 2
     EXPECT_EQ(draws[2].substr(0, 18), "@DrawText(311,16,1"); // (639 - 16) / 2
     EXPECT_EQ(Matching(lines, "@Move"),
-              (std::vector<std::string>{"@Move(303,0,318,15,303,0,1001,1000);",
-                                        "@Move(319,0,334,15,319,0,1001,1000);",
-                                        "@Move(311,16,326,31,311,16,1001,1000);"}));
+        (std::vector<std::string> {"@Move(303,0,318,15,303,0,1001,1000);", "@Move(319,0,334,15,319,0,1001,1000);",
+            "@Move(311,16,326,31,311,16,1001,1000);"}));
 }
 
 TEST_F(WrdSong, TimesAreOneBasedMeasuresAndFortyEighthsOfAQuarter)
@@ -105,8 +105,8 @@ TEST_F(WrdSong, TimesAreOneBasedMeasuresAndFortyEighthsOfAQuarter)
     EXPECT_EQ(lines[7], "@TIME(4,24);");
     // The blank gets no cell of its own; the third advance runs past the text: an 8-pixel cell at its end.
     EXPECT_EQ(Matching(lines, "@Move"),
-              (std::vector<std::string>{"@Move(0,0,7,15,0,0,1001,1000);", "@Move(16,0,23,15,16,0,1001,1000);",
-                                        "@Move(24,0,31,15,24,0,1001,1000);"}));
+        (std::vector<std::string> {"@Move(0,0,7,15,0,0,1001,1000);", "@Move(16,0,23,15,16,0,1001,1000);",
+            "@Move(24,0,31,15,24,0,1001,1000);"}));
 }
 
 TEST_F(WrdSong, AdvancesBeforeAnyPageAreIgnoredAndQuotesCannotEndTheString)

@@ -32,7 +32,8 @@ protected:
         files.push_back(directory + "/" + name);
         SynthOptions options;
         options.audioDriver = "file";
-        options.settings = {{"audio.file.name", files.back()}, {"audio.file.type", "wav"}, {"audio.file.format", "s16"}};
+        options.settings
+            = {{"audio.file.name", files.back()}, {"audio.file.type", "wav"}, {"audio.file.format", "s16"}};
         return options;
     }
 
@@ -47,9 +48,9 @@ protected:
         if (bytes.size() >= 12 && std::string(bytes.data(), 4) == "RIFF") {
             size_t at = 12;
             while (at + 8 <= bytes.size()) {
-                const uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8 |
-                                      static_cast<uint8_t>(bytes[at + 6]) << 16 |
-                                      static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 7])) << 24;
+                const uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8
+                    | static_cast<uint8_t>(bytes[at + 6]) << 16
+                    | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 7])) << 24;
                 if (std::string(bytes.data() + at, 4) == "data") {
                     start = at + 8;
                     end = std::min(bytes.size(), start + size);
@@ -78,7 +79,7 @@ protected:
             EXPECT_EQ(out.DeviceName(0), "Midi Mapper");
             for (const Bytes& message : setup)
                 out.LongMsg(1, 0, message.data(), static_cast<int>(message.size()));
-            out.ShortMsg(1, 0, 0xC0 | (0 << 8));  // piano
+            out.ShortMsg(1, 0, 0xC0 | (0 << 8)); // piano
             out.ShortMsg(1, 0, 0x90 | (60 << 8) | (110 << 16));
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             out.ShortMsg(1, 0, 0x80 | (60 << 8) | (64 << 16));
@@ -114,7 +115,7 @@ TEST_F(BuiltinSynthTest, MasterVolumeScalesTheGain)
     auto synth = BuiltinSynth::Open(FileOutput("gain.wav"));
     ASSERT_TRUE(synth);
     const double full = synth->Gain();
-    const Bytes half = {0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x7F, 0x3F, 0xF7};  // 8191 of 16383
+    const Bytes half = {0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x7F, 0x3F, 0xF7}; // 8191 of 16383
     synth->SendMessage(half.data(), half.size());
     EXPECT_NEAR(synth->Gain(), full / 2, full / 100);
     const Bytes gsFull = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x04, 0x7F, 0x3D, 0xF7};
@@ -124,7 +125,7 @@ TEST_F(BuiltinSynthTest, MasterVolumeScalesTheGain)
 
 TEST_F(BuiltinSynthTest, SoundFontComesFromTheSettingElseTheSystemDefault)
 {
-    EXPECT_EQ(BuiltinSynth::SoundFontPath(SynthOptions{"/x/y.sf2", "", {}}), "/x/y.sf2");
+    EXPECT_EQ(BuiltinSynth::SoundFontPath(SynthOptions {"/x/y.sf2", "", {}}), "/x/y.sf2");
     const std::string fallback = BuiltinSynth::SoundFontPath({});
     EXPECT_TRUE(fallback == BuiltinSynth::DefaultSoundFont || fallback == BuiltinSynth::FallbackSoundFont);
     EXPECT_EQ(::access(fallback.c_str(), R_OK), 0);
@@ -147,7 +148,7 @@ TEST_F(BuiltinSynthTest, MissingSoundFontOrAudioDriverIsAnOpenFailure)
     EXPECT_TRUE(out.OpenFailed());
     EXPECT_FALSE(out.IsOpen(0));
     EXPECT_FALSE(out.IsOpen(1));
-    out.ShortMsg(1, 0, 0x90 | (60 << 8) | (100 << 16));  // silently dropped
+    out.ShortMsg(1, 0, 0x90 | (60 << 8) | (100 << 16)); // silently dropped
 }
 
-}
+} // namespace

@@ -17,8 +17,8 @@ void GenerateSong(VDLFile& song)
     song.NewSong();
     song.header.trackCount = 5;
     std::mt19937 random(42);
-    EngineTest::SetEvents(song, 0, {EngineTest::Control(CC_TEMPO, 0, 120), EngineTest::Control(CC_TEMPO, 1920, 150)},
-                          3840);
+    EngineTest::SetEvents(
+        song, 0, {EngineTest::Control(CC_TEMPO, 0, 120), EngineTest::Control(CC_TEMPO, 1920, 150)}, 3840);
     for (int track = 1; track <= 4; ++track) {
         song.tracks[static_cast<size_t>(track)].channel = static_cast<uint8_t>(track - 1);
         song.tracks[static_cast<size_t>(track)].port = 0;
@@ -28,15 +28,14 @@ void GenerateSong(VDLFile& song)
         while (time < 3600) {
             time += random() % 40;
             events.push_back(EngineTest::Note(40 + static_cast<int>(random() % 40), time,
-                                              static_cast<uint16_t>(1 + random() % 200),
-                                              static_cast<uint16_t>(1 + random() % 127)));
+                static_cast<uint16_t>(1 + random() % 200), static_cast<uint16_t>(1 + random() % 127)));
             if (random() % 8 == 0)
                 events.push_back(EngineTest::Control(7, time, static_cast<uint16_t>(random() % 128)));
             if (random() % 16 == 0)
                 events.push_back(EngineTest::Control(CC_PITCH_BEND, time, static_cast<uint16_t>(random() % 16384)));
         }
         Event sysex(EVENT_EXCLUSIVE, 0, 1000, 0, 0);
-        sysex.SetData(std::vector<uint8_t>{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
+        sysex.SetData(std::vector<uint8_t> {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
         std::vector<Event> sorted;
         for (Event& e : events) {
             if (e.time > 1000 && sysex.dataLength) {
@@ -55,7 +54,7 @@ std::vector<Bytes> ExpectedMessages(VDLFile& song)
 {
     RecordingOut recorded;
     ManualTimeSource clock;
-    Player reference(PlayerApplication{}, &recorded, &clock);
+    Player reference(PlayerApplication {}, &recorded, &clock);
     reference.SetSong(&song);
     while (reference.ProcessTick()) {
     }
@@ -65,7 +64,7 @@ std::vector<Bytes> ExpectedMessages(VDLFile& song)
             expected.push_back(Bytes(m.bytes.begin(), m.bytes.end()));
     return expected;
 }
-}
+} // namespace
 
 class EngineJackTest : public JackTest {};
 
@@ -89,7 +88,7 @@ TEST_F(EngineJackTest, TimerPlaysASongIntoJackCompleteAndInOrder)
 
     MessageQueue window;
     MessageQueue ended;
-    Player player(PlayerApplication{&window, nullptr, nullptr}, &out);
+    Player player(PlayerApplication {&window, nullptr, nullptr}, &out);
     player.endNotify = &ended;
     player.SetSong(&song);
     player.Resume();

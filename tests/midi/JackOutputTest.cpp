@@ -41,20 +41,19 @@ TEST_F(JackOutputTest, ChannelMessagesAndExclusiveArriveIntactAndInOrder)
         sysex[i] = static_cast<unsigned char>(i & 0x7F);
     sysex.back() = 0xF7;
     const std::vector<Bytes> expected = {
-        {0x92, 60, 100},                           // note on
-        {0xB2, 0x00, 0x51}, {0xB2, 0x20, 0x03},    // bank select MSB/LSB
-        {0xC2, 0x05},                              // program change
-        {0xB2, 0x07, 0x64},                        // volume
-        {0xE2, 0x00, 0x40},                        // pitch bend centre
-        sysex,
-        {0x82, 60, 0x40},                          // note off
+        {0x92, 60, 100},                        // note on
+        {0xB2, 0x00, 0x51}, {0xB2, 0x20, 0x03}, // bank select MSB/LSB
+        {0xC2, 0x05},                           // program change
+        {0xB2, 0x07, 0x64},                     // volume
+        {0xE2, 0x00, 0x40},                     // pitch bend centre
+        sysex, {0x82, 60, 0x40},                // note off
     };
     for (const Bytes& message : expected) {
         if (message[0] == 0xF0)
             out.LongMsg(1, 0, message.data(), static_cast<int>(message.size()));
         else
-            out.ShortMsg(-1, 0, static_cast<uint32_t>(message[0] | (message[1] << 8) |
-                                                      (message.size() > 2 ? message[2] << 16 : 0)));
+            out.ShortMsg(-1, 0,
+                static_cast<uint32_t>(message[0] | (message[1] << 8) | (message.size() > 2 ? message[2] << 16 : 0)));
     }
     EXPECT_EQ(receiver.WaitFor(expected.size()), expected);
     // The conductor track sends nothing.
@@ -76,14 +75,14 @@ TEST_F(JackOutputTest, PortIsReopenedByItsStoredNameWhenTheNumberMoved)
     ASSERT_TRUE(out.IsOpen(0));
     ASSERT_TRUE(Connected(out, 0, second));
     out.ShortMsg(1, 0, 0x90 | (64 << 8) | (90 << 16));
-    EXPECT_EQ(second.WaitFor(1), (std::vector<Bytes>{{0x90, 64, 90}}));
+    EXPECT_EQ(second.WaitFor(1), (std::vector<Bytes> {{0x90, 64, 90}}));
     EXPECT_TRUE(first.Settle().empty());
 
     // A name that is gone falls back to the number.
     MIDIOut byNumber(Options({{firstIndex, "gone:in"}}));
     ASSERT_TRUE(Connected(byNumber, 0, first));
     byNumber.ShortMsg(1, 0, 0xC0 | (7 << 8));
-    EXPECT_EQ(first.WaitFor(1), (std::vector<Bytes>{{0xC0, 7}}));
+    EXPECT_EQ(first.WaitFor(1), (std::vector<Bytes> {{0xC0, 7}}));
 }
 
 TEST_F(JackOutputTest, DevicesAreListedInDeviceOrder)
@@ -108,9 +107,9 @@ TEST_F(JackOutputTest, AFailingPortIsReportedAndTheOthersPlay)
     EXPECT_EQ(out.FailureDetails().size(), 2u);
     EXPECT_FALSE(out.IsOpen(1));
     ASSERT_TRUE(Connected(out, 0, receiver));
-    out.ShortMsg(1, 1, 0x90 | (60 << 8) | (100 << 16));  // silent
+    out.ShortMsg(1, 1, 0x90 | (60 << 8) | (100 << 16)); // silent
     out.ShortMsg(1, 0, 0x90 | (62 << 8) | (100 << 16));
-    EXPECT_EQ(receiver.WaitFor(1), (std::vector<Bytes>{{0x90, 62, 100}}));
+    EXPECT_EQ(receiver.WaitFor(1), (std::vector<Bytes> {{0x90, 62, 100}}));
     EXPECT_EQ(receiver.Settle().size(), 1u);
 }
 
@@ -134,4 +133,4 @@ TEST_F(JackOutputTest, ApiComesFromTheEnvironmentThenTheSettingThenWhatRuns)
     EXPECT_EQ(MidiDevices::ChooseApi(""), alsaOpens ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK);
 }
 
-}
+} // namespace

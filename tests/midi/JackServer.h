@@ -42,12 +42,12 @@ public:
         int busyTimeoutMs = 240000;
     };
 
-    JackServer() : JackServer(Options{}) {}
+    JackServer() : JackServer(Options {}) {}
     explicit JackServer(const Options& options)
     {
-        static std::atomic<int> serial{0};
-        name = "vardel-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
+        static std::atomic<int> serial {0};
+        name = "vardel-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-"
+            + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
         logPath = "/tmp/" + name + ".log";
         // JACK servers that start or run side by side trip over each other's
         // entries in the shared registry (clients then fail to connect), so
@@ -88,7 +88,7 @@ public:
     {
         Stop();
         if (lockFd >= 0)
-            ::close(lockFd);  // releases the machine lock
+            ::close(lockFd); // releases the machine lock
     }
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
@@ -189,7 +189,7 @@ private:
     {
         lockFd = ::open("/tmp/vardel-jack-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (lockFd < 0)
-            return true;  // no lock to be had: run anyway
+            return true; // no lock to be had: run anyway
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -209,8 +209,8 @@ private:
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         const std::string rate = std::to_string(options.sampleRate);
         const std::string period = std::to_string(options.period);
-        std::vector<std::string> args = {"jackd", "-n", name, options.realtime ? "-R" : "-r", "-t", "10000",
-                                         "-d", "dummy", "-r", rate, "-p", period};
+        std::vector<std::string> args = {"jackd", "-n", name, options.realtime ? "-R" : "-r", "-t", "10000", "-d",
+            "dummy", "-r", rate, "-p", period};
         const pid_t parent = ::getpid();
         pid = ::fork();
         if (pid < 0) {
@@ -266,8 +266,8 @@ inline int FindJackPort(const std::vector<std::string>& names, const std::string
 {
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
-        if (name.rfind(client, 0) == 0 && name.size() > port.size() + 1 &&
-            name.compare(name.size() - port.size() - 1, std::string::npos, ":" + port) == 0)
+        if (name.rfind(client, 0) == 0 && name.size() > port.size() + 1
+            && name.compare(name.size() - port.size() - 1, std::string::npos, ":" + port) == 0)
             return static_cast<int>(i);
     }
     return -1;
@@ -307,7 +307,7 @@ inline std::vector<std::string> JackPortNames(bool destinations)
 
 inline std::string UniqueClientName(const std::string& stem)
 {
-    static std::atomic<int> serial{0};
+    static std::atomic<int> serial {0};
     return stem + " " + std::to_string(serial++);
 }
 
@@ -407,4 +407,3 @@ private:
     std::string client;
     RtMidiOut output;
 };
-

@@ -14,10 +14,7 @@ protected:
         server = std::make_unique<JackServer>();
     }
     static void TearDownTestSuite() { server.reset(); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(server && server->Running()) << (server ? server->Error() : "no server");
-    }
+    void SetUp() override { ASSERT_TRUE(server && server->Running()) << (server ? server->Error() : "no server"); }
 
     static inline std::unique_ptr<JackServer> server;
 };

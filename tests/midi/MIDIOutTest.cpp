@@ -38,7 +38,7 @@ TEST(MIDIOutTest, ConductorTrackSendsNothingOtherTracksSend)
     ports.out->ShortMsg(-1, 0, noteOn);
     ports.out->ShortMsg(1, 0, noteOn);
     ports.out->LongMsg(63, 0, sysex.data(), static_cast<int>(sysex.size()));
-    EXPECT_EQ(ports.Sent(0), (std::vector<Bytes>{{0x91, 60, 100}, {0x91, 60, 100}, sysex}));
+    EXPECT_EQ(ports.Sent(0), (std::vector<Bytes> {{0x91, 60, 100}, {0x91, 60, 100}, sysex}));
 }
 
 TEST(MIDIOutTest, ClosedAndOutOfRangePortsVanish)
@@ -49,7 +49,7 @@ TEST(MIDIOutTest, ClosedAndOutOfRangePortsVanish)
     ports.out->ShortMsg(1, 2, 0xB0 | (7 << 8) | (100 << 16));
     EXPECT_TRUE(ports.Sent(0).empty());
     EXPECT_TRUE(ports.Sent(1).empty());
-    EXPECT_EQ(ports.Sent(2), (std::vector<Bytes>{{0xB0, 7, 100}}));
+    EXPECT_EQ(ports.Sent(2), (std::vector<Bytes> {{0xB0, 7, 100}}));
     EXPECT_FALSE(ports.out->OpenFailed());
     EXPECT_TRUE(ports.out->IsOpen(0));
     EXPECT_FALSE(ports.out->IsOpen(1));
@@ -72,11 +72,12 @@ TEST(MIDIOutTest, LongMessageReachesTheDeviceAsCompleteMessages)
 {
     Ports ports({true});
     // An expanded template: an exclusive message, then two controls in running status.
-    const Bytes bytes = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7, 0xB3, 0x07, 0x64, 0x0A, 0x40};
+    const Bytes bytes
+        = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7, 0xB3, 0x07, 0x64, 0x0A, 0x40};
     ports.out->LongMsg(1, 0, bytes.data(), static_cast<int>(bytes.size()));
-    EXPECT_EQ(ports.Sent(0), (std::vector<Bytes>{{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
-                                                 {0xB3, 0x07, 0x64},
-                                                 {0xB3, 0x0A, 0x40}}));
+    EXPECT_EQ(ports.Sent(0),
+        (std::vector<Bytes> {{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}, {0xB3, 0x07, 0x64},
+            {0xB3, 0x0A, 0x40}}));
 }
 
 TEST(MIDIOutTest, ObjectWithoutPortsAcceptsEverything)
@@ -89,7 +90,7 @@ TEST(MIDIOutTest, ObjectWithoutPortsAcceptsEverything)
         EXPECT_FALSE(out.IsOpen(port));
     }
     EXPECT_FALSE(out.OpenFailed());
-    MIDIOut fromOptions{MidiOutOptions{}};
+    MIDIOut fromOptions {MidiOutOptions {}};
     fromOptions.ShortMsg(1, 0, 0x90);
     EXPECT_FALSE(fromOptions.OpenFailed());
 }
@@ -137,7 +138,7 @@ TEST(MIDIOutTest, SendsFromThreeThreadsNeverOverlapNorGetLost)
     auto sent = ports.Sent(0);
     ASSERT_EQ(sent.size(), 3u * perThread);
     // Each thread's messages arrive in its own order.
-    std::array<int, 3> next{};
+    std::array<int, 3> next {};
     for (const Bytes& message : sent) {
         const int thread = message[0] == 0xF0 ? message[2] : message[0] & 0x0F;
         const int i = message[0] == 0xF0 ? next[thread] & 0x3FFF : message[1] | (message[2] << 7);
@@ -148,18 +149,18 @@ TEST(MIDIOutTest, SendsFromThreeThreadsNeverOverlapNorGetLost)
 
 TEST(MidiDevicesTest, StoredNameWinsOverTheNumberAndIgnoresMovedAlsaAddresses)
 {
-    const std::vector<std::string> names = {"Midi Through:Midi Through Port-0 14:0", "SC-8850:SC-8850 Part A 24:0",
-                                            "SC-8850:SC-8850 Part B 24:1"};
+    const std::vector<std::string> names
+        = {"Midi Through:Midi Through Port-0 14:0", "SC-8850:SC-8850 Part A 24:0", "SC-8850:SC-8850 Part B 24:1"};
     struct Case {
         MidiDeviceChoice choice;
         int index;
     };
-    for (const Case& c : std::vector<Case>{
-             {{0, "SC-8850:SC-8850 Part B 24:1"}, 2},  // exact name, number moved
-             {{0, "SC-8850:SC-8850 Part B 20:1"}, 2},  // the client number moved too
-             {{1, "gone:gone 30:0"}, 1},               // name gone: the number
+    for (const Case& c : std::vector<Case> {
+             {{0, "SC-8850:SC-8850 Part B 24:1"}, 2}, // exact name, number moved
+             {{0, "SC-8850:SC-8850 Part B 20:1"}, 2}, // the client number moved too
+             {{1, "gone:gone 30:0"}, 1},              // name gone: the number
              {{1, ""}, 1},
-             {{3, "gone"}, -1},                        // neither
+             {{3, "gone"}, -1}, // neither
              {{-1, ""}, -1},
          })
         EXPECT_EQ(MidiDevices::Resolve(c.choice, names), c.index) << c.choice.id << " " << c.choice.name;
@@ -178,23 +179,22 @@ TEST_P(MidiMessageSplitTest, SplitsIntoCompleteMessages)
     std::vector<Bytes> got;
     const Bytes& input = GetParam().input;
     MidiMessage::ForEachMessage(input.data(), input.size(),
-                                [&](const uint8_t* bytes, size_t length) { got.emplace_back(bytes, bytes + length); });
+        [&](const uint8_t* bytes, size_t length) { got.emplace_back(bytes, bytes + length); });
     EXPECT_EQ(got, GetParam().messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MidiMessageSplitTest,
-    ::testing::Values(
-        SplitCase{"exclusive", {0xF0, 1, 2, 0xF7}, {{0xF0, 1, 2, 0xF7}}},
-        SplitCase{"two exclusives", {0xF0, 1, 0xF7, 0xF0, 2, 0xF7}, {{0xF0, 1, 0xF7}, {0xF0, 2, 0xF7}}},
-        SplitCase{"unterminated exclusive dropped, next message kept", {0xF0, 1, 2, 0x90, 60, 100}, {{0x90, 60, 100}}},
-        SplitCase{"exclusive without end at the end", {0xF0, 1, 2}, {}},
-        SplitCase{"running status", {0x90, 60, 100, 62, 0}, {{0x90, 60, 100}, {0x90, 62, 0}}},
-        SplitCase{"program and pressure take one data byte", {0xC1, 5, 0xD1, 40, 41}, {{0xC1, 5}, {0xD1, 40}, {0xD1, 41}}},
-        SplitCase{"incomplete channel message dropped", {0xB0, 7}, {}},
-        SplitCase{"stray data and stray end dropped", {5, 6, 0xF7, 0xE0, 0, 64}, {{0xE0, 0, 64}}},
-        SplitCase{"realtime byte inside a message", {0x90, 60, 0xF8, 100}, {{0xF8}, {0x90, 60, 100}}},
-        SplitCase{"system common", {0xF2, 1, 2, 0xF6, 0xF3, 4}, {{0xF2, 1, 2}, {0xF6}, {0xF3, 4}}}),
+INSTANTIATE_TEST_SUITE_P(Cases, MidiMessageSplitTest,
+    ::testing::Values(SplitCase {"exclusive", {0xF0, 1, 2, 0xF7}, {{0xF0, 1, 2, 0xF7}}},
+        SplitCase {"two exclusives", {0xF0, 1, 0xF7, 0xF0, 2, 0xF7}, {{0xF0, 1, 0xF7}, {0xF0, 2, 0xF7}}},
+        SplitCase {"unterminated exclusive dropped, next message kept", {0xF0, 1, 2, 0x90, 60, 100}, {{0x90, 60, 100}}},
+        SplitCase {"exclusive without end at the end", {0xF0, 1, 2}, {}},
+        SplitCase {"running status", {0x90, 60, 100, 62, 0}, {{0x90, 60, 100}, {0x90, 62, 0}}},
+        SplitCase {
+            "program and pressure take one data byte", {0xC1, 5, 0xD1, 40, 41}, {{0xC1, 5}, {0xD1, 40}, {0xD1, 41}}},
+        SplitCase {"incomplete channel message dropped", {0xB0, 7}, {}},
+        SplitCase {"stray data and stray end dropped", {5, 6, 0xF7, 0xE0, 0, 64}, {{0xE0, 0, 64}}},
+        SplitCase {"realtime byte inside a message", {0x90, 60, 0xF8, 100}, {{0xF8}, {0x90, 60, 100}}},
+        SplitCase {"system common", {0xF2, 1, 2, 0xF6, 0xF3, 4}, {{0xF2, 1, 2}, {0xF6}, {0xF3, 4}}}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -203,4 +203,4 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-}
+} // namespace

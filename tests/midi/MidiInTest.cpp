@@ -75,11 +75,14 @@ protected:
         const int32_t filter = input->ChannelFilter();
         input->SetChannelFilter(-1);
         const uint32_t probe = 0x8Fu | (126u << 8);
-        ASSERT_TRUE(WaitUntilConnected([&] { sender->Send({0x8F, 126, 0}); },
-                                       [&](int ms) {
-                                           auto message = window.Take(ms);
-                                           return message && static_cast<uint32_t>(message->lParam) == probe;
-                                       }));
+        ASSERT_TRUE(WaitUntilConnected(
+            [&] {
+                sender->Send({0x8F, 126, 0});
+            },
+            [&](int ms) {
+                auto message = window.Take(ms);
+                return message && static_cast<uint32_t>(message->lParam) == probe;
+            }));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         while (window.Take(0)) {
         }
@@ -91,7 +94,7 @@ protected:
         MidiOutOptions options;
         options.api = "jack";
         options.clientName = UniqueClientName("vardel out");
-        options.ports.assign(4, MidiDeviceChoice{-2, ""});
+        options.ports.assign(4, MidiDeviceChoice {-2, ""});
         options.ports[port] = {receiver.DeviceIndex(), receiver.DeviceName()};
         auto output = std::make_unique<MIDIOut>(options);
         EXPECT_TRUE(output->IsOpen(port));
@@ -135,18 +138,19 @@ TEST_F(MidiInTest, ChannelFilterAndTypeMaskDecideWhatReachesTheWindow)
 {
     OpenInput(0);
     EXPECT_EQ(input->TypeMask(), 0x17Fu);
-    const std::vector<Bytes> played = {{0xF8}, {0xFA}, {0x90, 60, 100}, {0x91, 62, 100}, {0xB0, 7, 90},
-                                       {0xFE}, {0xE0, 0, 64},           {0xC1, 5}};
+    const std::vector<Bytes> played
+        = {{0xF8}, {0xFA}, {0x90, 60, 100}, {0x91, 62, 100}, {0xB0, 7, 90}, {0xFE}, {0xE0, 0, 64}, {0xC1, 5}};
     for (const Bytes& message : played)
         sender->Send(message);
-    EXPECT_EQ(Posted(3), (std::vector<uint32_t>{0x90 | (60 << 8) | (100 << 16), 0xB0 | (7 << 8) | (90 << 16),
-                                                0xE0 | (0 << 8) | (64 << 16)}));
+    EXPECT_EQ(Posted(3),
+        (std::vector<uint32_t> {
+            0x90 | (60 << 8) | (100 << 16), 0xB0 | (7 << 8) | (90 << 16), 0xE0 | (0 << 8) | (64 << 16)}));
     input->SetChannelFilter(-1);
     for (const Bytes& message : played)
         sender->Send(message);
-    EXPECT_EQ(Posted(5), (std::vector<uint32_t>{0x90 | (60 << 8) | (100 << 16), 0x91 | (62 << 8) | (100 << 16),
-                                                0xB0 | (7 << 8) | (90 << 16), 0xE0 | (0 << 8) | (64 << 16),
-                                                0xC1 | (5 << 8)}));
+    EXPECT_EQ(Posted(5),
+        (std::vector<uint32_t> {0x90 | (60 << 8) | (100 << 16), 0x91 | (62 << 8) | (100 << 16),
+            0xB0 | (7 << 8) | (90 << 16), 0xE0 | (0 << 8) | (64 << 16), 0xC1 | (5 << 8)}));
     EXPECT_FALSE(window.Take(200));
 }
 
@@ -158,10 +162,10 @@ TEST_F(MidiInTest, EchoGoesToTheRecordTracksPortAndChannel)
     MIDIOut& output = *outputOnB;
 
     VDLFile song;
-    song.Track(5).port = 1;     // B
-    song.Track(5).channel = 3;  // the fourth channel
+    song.Track(5).port = 1;    // B
+    song.Track(5).channel = 3; // the fourth channel
     song.Track(6).port = 1;
-    song.Track(6).channel = 255;  // a track that sends nothing
+    song.Track(6).channel = 255; // a track that sends nothing
     InputRouting routing;
     routing.SetSong(&song);
     routing.SetPorts(&output, input.get());
@@ -170,7 +174,7 @@ TEST_F(MidiInTest, EchoGoesToTheRecordTracksPortAndChannel)
     sender->Send({0xF8});
     sender->Send({0x90, 60, 100});
     sender->Send({0x80, 60, 64});
-    EXPECT_EQ(receiver.WaitFor(2), (std::vector<Bytes>{{0x93, 60, 100}, {0x83, 60, 64}}));
+    EXPECT_EQ(receiver.WaitFor(2), (std::vector<Bytes> {{0x93, 60, 100}, {0x83, 60, 64}}));
 
     // Track 0: port A with the message's channel; A is not open here.
     routing.SetThruTrack(0);
@@ -201,16 +205,16 @@ TEST_F(MidiInTest, RecordsNotesControlsProgramsAndBends)
     // One tick per recorded message, in arrival order.
     ScriptedClock clock({100, 580, 600, 610, 620, 630, 640, 650, 660, 670});
     input->BeginRecording(&clock);
-    for (const Bytes& message : std::vector<Bytes>{
-             {0x90, 60, 100},  // 100: note on
-             {0x90, 60, 0},    // 580: note off as velocity 0 -> gate 480
-             {0x81, 61, 64},   // 600: note off without a note: nothing
-             {0xB2, 7, 90},    // 610
-             {0xC3, 5},        // 620
-             {0xE4, 0x00, 0x40},  // 630
-             {0xD5, 77},       // 640
-             {0xA6, 60, 33},   // 650
-             {0xFA},           // dropped before recording
+    for (const Bytes& message : std::vector<Bytes> {
+             {0x90, 60, 100},    // 100: note on
+             {0x90, 60, 0},      // 580: note off as velocity 0 -> gate 480
+             {0x81, 61, 64},     // 600: note off without a note: nothing
+             {0xB2, 7, 90},      // 610
+             {0xC3, 5},          // 620
+             {0xE4, 0x00, 0x40}, // 630
+             {0xD5, 77},         // 640
+             {0xA6, 60, 33},     // 650
+             {0xFA},             // dropped before recording
          })
         sender->Send(message);
     ASSERT_EQ(Posted(8).size(), 8u);
@@ -220,14 +224,15 @@ TEST_F(MidiInTest, RecordsNotesControlsProgramsAndBends)
     std::vector<EventBase> events;
     for (int32_t i = 0; i < recorded.Count(); ++i)
         events.push_back(*recorded.Get(i));
-    EXPECT_EQ(events, (std::vector<EventBase>{
-                          {60, 0, 100, 480, 100},
-                          {EVENT_CC, 7, 610, 0, 90},
-                          {EVENT_PC, 0, 620, 0, 5},
-                          {EVENT_CC, CC_PITCH_BEND, 630, 0, 8192},
-                          {EVENT_CC, CC_CHANNEL_PRESSURE, 640, 0, 77},
-                          {EVENT_CC, CC_POLY_PRESSURE, 650, 60, 33},
-                      }));
+    EXPECT_EQ(events,
+        (std::vector<EventBase> {
+            {60, 0, 100, 480, 100},
+            {EVENT_CC, 7, 610, 0, 90},
+            {EVENT_PC, 0, 620, 0, 5},
+            {EVENT_CC, CC_PITCH_BEND, 630, 0, 8192},
+            {EVENT_CC, CC_CHANNEL_PRESSURE, 640, 0, 77},
+            {EVENT_CC, CC_POLY_PRESSURE, 650, 60, 33},
+        }));
 }
 
 TEST_F(MidiInTest, OnlyThirtyTwoHeldNotesAreRecorded)
@@ -278,7 +283,7 @@ TEST_F(MidiInTest, ExclusiveInputArrivesIn256ByteBuffersAndEchoesWhole)
     Bytes joined(first.begin(), first.end());
     joined.insert(joined.end(), second.begin(), second.end());
     EXPECT_EQ(joined, sysex);
-    const auto echoed = receiver.WaitFor(2);  // the exclusive message whole, then Flush's marker
+    const auto echoed = receiver.WaitFor(2); // the exclusive message whole, then Flush's marker
     ASSERT_EQ(echoed.size(), 2u);
     EXPECT_EQ(echoed[0], sysex);
 }
@@ -314,7 +319,7 @@ TEST_F(MidiInTest, InputClosesCleanlyWhileMessagesFlow)
     for (int round = 0; round < 3; ++round) {
         OpenInput(-1);
         input->BeginRecording(nullptr);
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop {false};
         std::thread player([&] {
             Bytes sysex(300, 0x55);
             sysex.front() = 0xF0;
@@ -349,7 +354,7 @@ TEST(MidiInPortTest, InputOfNoneIsStartedInertAndAnUnknownDeviceIsReportedOnce)
     auto failed = MidiPorts::OpenMidiIn(&window, missing, 0, &reports);
     EXPECT_FALSE(failed->IsOpen());
     EXPECT_FALSE(failed->Started());
-    EXPECT_EQ(reports.texts, (std::vector<std::string>{"MIDI INデバイスがオープンできません。"}));
+    EXPECT_EQ(reports.texts, (std::vector<std::string> {"MIDI INデバイスがオープンできません。"}));
 
     MidiOutOptions badOut;
     badOut.api = "jack";
@@ -364,7 +369,7 @@ TEST(InputRoutingTest, OneWindowHoldsTheInputAtATime)
 {
     MessageQueue first;
     MessageQueue second;
-    MidiIn2 input(nullptr, MidiInOptions{});
+    MidiIn2 input(nullptr, MidiInOptions {});
     InputRouting routing;
     routing.SetPorts(nullptr, &input);
 
@@ -392,9 +397,9 @@ TEST(InputRoutingTest, OneWindowHoldsTheInputAtATime)
     EXPECT_TRUE(routing.SetInputWindow(&second));
 
     // A reopened input is claimed again for the window that holds it.
-    MidiIn2 reopened(nullptr, MidiInOptions{});
+    MidiIn2 reopened(nullptr, MidiInOptions {});
     routing.SetPorts(nullptr, &reopened);
     EXPECT_TRUE(reopened.Claimed());
 }
 
-}
+} // namespace

@@ -8,16 +8,13 @@
 namespace {
 std::array<int32_t, 128> Keys(std::initializer_list<int> keys, int32_t value = 1)
 {
-    std::array<int32_t, 128> values{};
+    std::array<int32_t, 128> values {};
     for (int k : keys)
         values[static_cast<size_t>(k)] = value;
     return values;
 }
 
-std::string Named(std::initializer_list<int> keys, uint32_t key = 0)
-{
-    return NameChords(Keys(keys), key);
-}
+std::string Named(std::initializer_list<int> keys, uint32_t key = 0) { return NameChords(Keys(keys), key); }
 
 // Readable form of a chord text: colour codes as <n>, the glyph codes as the
 // characters they draw.
@@ -48,7 +45,7 @@ struct ChordCase {
     uint32_t key;
     const char* expected; // Readable form
 };
-}
+} // namespace
 
 TEST(NameChordsTest, NamesEveryMatchingChordInOrder)
 {
@@ -96,7 +93,7 @@ TEST(NameChordsTest, FewerThanTwoPitchClassesNameNothing)
 TEST(NameChordsTest, SustainHeldKeysCountLikeSoundingOnes)
 {
     // A note flag holding only bit 15 (held by the pedal) is nonzero.
-    std::array<int32_t, 128> flags{};
+    std::array<int32_t, 128> flags {};
     flags[60] = 0x8000;
     flags[64] = 0x0001;
     flags[67] = 0x8001;
@@ -119,8 +116,21 @@ TEST(NameChordsTest, RootSpellingsFollowKeyAndNameSet)
 TEST(NameChordsTest, KeyTonics)
 {
     const std::pair<uint32_t, int> cases[] = {
-        {0, 0}, {1, 7}, {2, 2}, {7, 1}, {8, 0}, {9, 5}, {10, 10}, {15, 11},
-        {16, 9}, {17, 4}, {19, 6}, {24, 9}, {25, 2}, {27, 0}, {31, 8},
+        {0, 0},
+        {1, 7},
+        {2, 2},
+        {7, 1},
+        {8, 0},
+        {9, 5},
+        {10, 10},
+        {15, 11},
+        {16, 9},
+        {17, 4},
+        {19, 6},
+        {24, 9},
+        {25, 2},
+        {27, 0},
+        {31, 8},
     };
     for (auto [key, tonic] : cases)
         EXPECT_EQ(Chords::KeyTonic(key), tonic) << "key code " << key;

@@ -28,11 +28,11 @@ void AddTestModule(MemoryFileSource& files)
 {
     files.Add("mod/test.mtb", "[35]\ndescription=test\nvcontrol=ctl.txt\n");
     files.Add("mod/ctl.txt",
-              "[1]\nname=Modulation\nvalue=5\n"
-              "[7]\nname=Volume\nvalue=100\nvalue_min=0\nvalue_max=101\n"
-              "[150]\nname=Channel Pressure\ndata=_D0 _P1\n"
-              "[155]\nname=Tempo\nvalue=120\ndata=_B0 0x50 _P1\n"
-              "[200]\nname=Nrpn\nvalue_min=10\nvalue_max=12\ndata=_NRPNA(1, 2) _B0 6 _P1\n");
+        "[1]\nname=Modulation\nvalue=5\n"
+        "[7]\nname=Volume\nvalue=100\nvalue_min=0\nvalue_max=101\n"
+        "[150]\nname=Channel Pressure\ndata=_D0 _P1\n"
+        "[155]\nname=Tempo\nvalue=120\ndata=_B0 0x50 _P1\n"
+        "[200]\nname=Nrpn\nvalue_min=10\nvalue_max=12\ndata=_NRPNA(1, 2) _B0 6 _P1\n");
 }
 
 // The engine on a small song, driven by hand: the clock and the timer calls
@@ -44,7 +44,7 @@ struct PlayerTest : ::testing::Test {
     MessageQueue window;
     MessageQueue ended;
     MemoryFileSource files;
-    ModuleManager modules{&files};
+    ModuleManager modules {&files};
     std::unique_ptr<Player> player;
 
     void SetUp() override
@@ -58,7 +58,7 @@ struct PlayerTest : ::testing::Test {
             song.tracks[static_cast<size_t>(i)].channel = static_cast<uint8_t>(i == 0 ? 0 : i - 1);
             song.tracks[static_cast<size_t>(i)].module = 35;
         }
-        player = std::make_unique<Player>(PlayerApplication{&window, &modules, nullptr}, &out, &clock);
+        player = std::make_unique<Player>(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
         player->endNotify = &ended;
     }
 
@@ -95,7 +95,7 @@ bool HasShort(const std::vector<RecordingOut::Message>& messages, const Bytes& b
             return true;
     return false;
 }
-}
+} // namespace
 
 // ---- time ---------------------------------------------------------------------
 
@@ -173,17 +173,17 @@ TEST_F(PlayerTest, LongPlaybackDoesNotDriftAgainstTheClock)
         uint32_t speed;
     };
     const Case cases[] = {{120, 480, 256, 1}, {97, 480, 256, 1}, {133, 96, 256, 1}, {250, 24, 256, 1},
-                          {120, 480, 200, 1}, {120, 480, 128, 1}, {140, 480, 256, 4}};
+        {120, 480, 200, 1}, {120, 480, 128, 1}, {140, 480, 256, 4}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("bpm " + std::to_string(c.bpm) + " resolution " + std::to_string(c.resolution) + " scale " +
-                     std::to_string(c.scale) + " speed " + std::to_string(c.speed));
+        SCOPED_TRACE("bpm " + std::to_string(c.bpm) + " resolution " + std::to_string(c.resolution) + " scale "
+            + std::to_string(c.scale) + " speed " + std::to_string(c.speed));
         song.header.resolution = c.resolution;
         SetEvents(0, {Control(CC_TEMPO, 0, static_cast<uint16_t>(c.bpm))}, 0x40000000);
         Attach();
         player->Resume();
         player->tempoScale = c.scale;
         clock.WarmUp();
-        player->speed = c.speed; // Resume resets it; the key sets it while playing
+        player->speed = c.speed;              // Resume resets it; the key sets it while playing
         const int calls = 20 * 60 * 1000 / 3; // twenty minutes of wall time
         for (int i = 0; i < calls; ++i)
             clock.Advance(3);
@@ -246,14 +246,14 @@ TEST_F(PlayerTest, NoteGatesAndVelocityZero)
     Ticks(4);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 4u);
-    EXPECT_EQ(played[0].bytes, (Bytes{0x90, 60, 100}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0x90, 60, 100}));
     EXPECT_EQ(played[0].tick, 0);
-    EXPECT_EQ(played[1].bytes, (Bytes{0x90, 60, 0}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0x90, 60, 0}));
     EXPECT_EQ(played[1].tick, 1);
     // Velocity 0 is sent as it is, and holds its slot until its gate ends.
-    EXPECT_EQ(played[2].bytes, (Bytes{0x90, 62, 0}));
+    EXPECT_EQ(played[2].bytes, (Bytes {0x90, 62, 0}));
     EXPECT_EQ(played[2].tick, 2);
-    EXPECT_EQ(played[3].bytes, (Bytes{0x90, 62, 0}));
+    EXPECT_EQ(played[3].bytes, (Bytes {0x90, 62, 0}));
     EXPECT_EQ(played[3].tick, 5);
     EXPECT_EQ(player->trackStates[1].activeNotes, 0);
     EXPECT_EQ(player->trackStates[1].noteCount[62], 0);
@@ -285,8 +285,8 @@ TEST_F(PlayerTest, KeyAndVelocityShifts)
         const auto played = out.Played();
         if (c.sent) {
             ASSERT_EQ(played.size(), 1u);
-            EXPECT_EQ(played[0].bytes,
-                      (Bytes{0x90, static_cast<uint8_t>(c.sentKey), static_cast<uint8_t>(c.sentVelocity)}));
+            EXPECT_EQ(
+                played[0].bytes, (Bytes {0x90, static_cast<uint8_t>(c.sentKey), static_cast<uint8_t>(c.sentVelocity)}));
             EXPECT_EQ(player->trackStates[1].activeNotes, 1);
         } else {
             EXPECT_TRUE(played.empty());
@@ -331,8 +331,8 @@ TEST_F(PlayerTest, CountersFollowModeAndSustain)
 TEST_F(PlayerTest, TrackWithoutChannelSendsNothingButRuns)
 {
     song.tracks[1].channel = 255;
-    SetEvents(1, {Note(60, 0, 2), Control(7, 1, 90), Event(EVENT_PC, 0, 1, 0x0102, 5), Exclusive(1, {0xF0, 0x7E, 0xF7})},
-              10);
+    SetEvents(
+        1, {Note(60, 0, 2), Control(7, 1, 90), Event(EVENT_PC, 0, 1, 0x0102, 5), Exclusive(1, {0xF0, 0x7E, 0xF7})}, 10);
     Attach();
     Ticks(3);
     EXPECT_TRUE(out.Played().empty());
@@ -359,7 +359,7 @@ TEST_F(PlayerTest, TempoControlOnTheConductorTrackAndAsAVirtualControl)
     EXPECT_EQ(first[0].kind, Kind::Tempo);
     EXPECT_EQ(first[0].value, 500000);
     // Track 3: the module's control 155 (channel 2).
-    EXPECT_EQ(out.Played().back().bytes, (Bytes{0xB2, 0x50, 0x20}));
+    EXPECT_EQ(out.Played().back().bytes, (Bytes {0xB2, 0x50, 0x20}));
     EXPECT_EQ(out.Played().back().kind, Kind::Long);
     Ticks(1);
     EXPECT_EQ(player->tempo, 150);
@@ -368,17 +368,17 @@ TEST_F(PlayerTest, TempoControlOnTheConductorTrackAndAsAVirtualControl)
 
 TEST_F(PlayerTest, ProgramChangeWithBankWord)
 {
-    SetEvents(1, {Event(EVENT_PC, 0, 0, 0x0102, 7), Event(EVENT_PC, 0, 1, 0x80FF, 9), Event(EVENT_PC, 0, 2, 0xFFFF, 3)},
-              10);
+    SetEvents(
+        1, {Event(EVENT_PC, 0, 0, 0x0102, 7), Event(EVENT_PC, 0, 1, 0x80FF, 9), Event(EVENT_PC, 0, 2, 0xFFFF, 3)}, 10);
     Attach();
     Ticks(3);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 5u);
-    EXPECT_EQ(played[0].bytes, (Bytes{0xB0, 0, 1}));
-    EXPECT_EQ(played[1].bytes, (Bytes{0xB0, 32, 2}));
-    EXPECT_EQ(played[2].bytes, (Bytes{0xC0, 7}));
-    EXPECT_EQ(played[3].bytes, (Bytes{0xC0, 9}));
-    EXPECT_EQ(played[4].bytes, (Bytes{0xC0, 3}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0xB0, 0, 1}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0xB0, 32, 2}));
+    EXPECT_EQ(played[2].bytes, (Bytes {0xC0, 7}));
+    EXPECT_EQ(played[3].bytes, (Bytes {0xC0, 9}));
+    EXPECT_EQ(played[4].bytes, (Bytes {0xC0, 3}));
     EXPECT_EQ(player->trackStates[1].program, 3);
     EXPECT_EQ(player->trackStates[1].controls[0], 1);
     EXPECT_EQ(player->trackStates[1].controls[32], 2);
@@ -386,17 +386,18 @@ TEST_F(PlayerTest, ProgramChangeWithBankWord)
 
 TEST_F(PlayerTest, ControlsPitchBendAndVirtualControls)
 {
-    SetEvents(2, {Control(10, 0, 64), Control(CC_PITCH_BEND, 0, 8192 + 100), Control(150, 0, 77), Control(200, 0, 11),
-                  Control(240, 0, 5)},
-              10);
+    SetEvents(2,
+        {Control(10, 0, 64), Control(CC_PITCH_BEND, 0, 8192 + 100), Control(150, 0, 77), Control(200, 0, 11),
+            Control(240, 0, 5)},
+        10);
     Attach();
     Ticks(1);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 4u); // control 240 has no data in the module
-    EXPECT_EQ(played[0].bytes, (Bytes{0xB1, 10, 64}));
-    EXPECT_EQ(played[1].bytes, (Bytes{0xE1, 100, 64}));
-    EXPECT_EQ(played[2].bytes, (Bytes{0xD1, 77}));
-    EXPECT_EQ(played[3].bytes, (Bytes{0xB1, 0x63, 1, 0xB1, 0x62, 2, 0xB1, 6, 11}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0xB1, 10, 64}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0xE1, 100, 64}));
+    EXPECT_EQ(played[2].bytes, (Bytes {0xD1, 77}));
+    EXPECT_EQ(played[3].bytes, (Bytes {0xB1, 0x63, 1, 0xB1, 0x62, 2, 0xB1, 6, 11}));
     EXPECT_EQ(played[3].track, 2);
     EXPECT_EQ(player->trackStates[2].controls[240], 5);
 }
@@ -407,12 +408,12 @@ TEST_F(PlayerTest, ControlValuesAboveSevenBitsNeverSetAStatusBit)
     Attach();
     Ticks(1);
     ASSERT_EQ(out.Played().size(), 1u);
-    EXPECT_EQ(out.Played()[0].bytes, (Bytes{0xB0, 7, 200 & 0x7F}));
+    EXPECT_EQ(out.Played()[0].bytes, (Bytes {0xB0, 7, 200 & 0x7F}));
 }
 
 TEST_F(PlayerTest, ShortExclusivesAreTemplatesLongOnesRawBytes)
 {
-    Bytes templated{0xF0, 0x41, 0xC1}; // _CH
+    Bytes templated {0xF0, 0x41, 0xC1}; // _CH
     templated.resize(98, 0x00);
     templated.push_back(0xF7); // 99 bytes
     Bytes raw = templated;
@@ -444,23 +445,23 @@ TEST_F(PlayerTest, PluginBlocksSendTheirMessageTemplate)
     Ticks(2);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].bytes, (Bytes{0xB1, 0x07, 0x33}));
-    EXPECT_EQ(played[1].bytes, (Bytes{0xF8}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0xB1, 0x07, 0x33}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0xF8}));
 }
 
 TEST_F(PlayerTest, ChannelEventsSwitchPortAndChannel)
 {
-    SetEvents(1, {Event(EVENT_CHANNEL, 0, 0, 2, 5), Note(60, 0, 1), Event(EVENT_CHANNEL, 0, 1, 0, 255), Note(61, 1, 1)},
-              10);
+    SetEvents(
+        1, {Event(EVENT_CHANNEL, 0, 0, 2, 5), Note(60, 0, 1), Event(EVENT_CHANNEL, 0, 1, 0, 255), Note(61, 1, 1)}, 10);
     Attach();
     Ticks(3);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].bytes, (Bytes{0x95, 60, 100}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0x95, 60, 100}));
     EXPECT_EQ(played[0].port, 2);
     // Releases come before the tick's events, so key 60 is released on channel
     // 5; key 61, played after "off", sends nothing.
-    EXPECT_EQ(played[1].bytes, (Bytes{0x95, 60, 0}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0x95, 60, 0}));
     EXPECT_EQ(played[1].tick, 1);
     EXPECT_EQ(player->trackStates[1].channel, 255);
     // Locate keeps the switched channel; only Restart takes the header's.
@@ -473,9 +474,9 @@ TEST_F(PlayerTest, ChannelEventsSwitchPortAndChannel)
 TEST_F(PlayerTest, TextsAndLyricsGoToTheOutput)
 {
     Event text(EVENT_TEXT, 0, 0, 0, 0);
-    text.SetData(Bytes{'h', 'i', 0});
+    text.SetData(Bytes {'h', 'i', 0});
     Event lyric(EVENT_LYRIC, 0, 0, 0, 0);
-    lyric.SetData(Bytes{'l', 'a'}); // no NUL: the text stops at the block's end
+    lyric.SetData(Bytes {'l', 'a'}); // no NUL: the text stops at the block's end
     SetEvents(0, {text}, 10);
     SetEvents(1, {lyric}, 10);
     Attach();
@@ -484,8 +485,8 @@ TEST_F(PlayerTest, TextsAndLyricsGoToTheOutput)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].kind, Kind::Text);
     EXPECT_EQ(all[0].track, 0);
-    EXPECT_EQ(all[0].bytes, (Bytes{'h', 'i'}));
-    EXPECT_EQ(all[1].bytes, (Bytes{'l', 'a'}));
+    EXPECT_EQ(all[0].bytes, (Bytes {'h', 'i'}));
+    EXPECT_EQ(all[1].bytes, (Bytes {'l', 'a'}));
 }
 
 TEST_F(PlayerTest, RecordTrackIsNotPlayedWhileRecording)
@@ -514,12 +515,12 @@ TEST_F(PlayerTest, MetronomeClicksOnlyWhileRecording)
     Ticks(1921); // measure 0 and the downbeat of measure 1
     std::vector<RecordingOut::Message> clicks = out.Played();
     ASSERT_EQ(clicks.size(), 4u + 3 * 2 + 4u);
-    EXPECT_EQ(clicks[0].bytes, (Bytes{0x99, 22, 110}));
-    EXPECT_EQ(clicks[1].bytes, (Bytes{0x99, 21, 110}));
-    EXPECT_EQ(clicks[2].bytes, (Bytes{0x99, 22, 0}));
-    EXPECT_EQ(clicks[3].bytes, (Bytes{0x99, 21, 0}));
-    EXPECT_EQ(clicks[4].bytes, (Bytes{0x99, 21, 110}));
-    EXPECT_EQ(clicks[5].bytes, (Bytes{0x99, 21, 0}));
+    EXPECT_EQ(clicks[0].bytes, (Bytes {0x99, 22, 110}));
+    EXPECT_EQ(clicks[1].bytes, (Bytes {0x99, 21, 110}));
+    EXPECT_EQ(clicks[2].bytes, (Bytes {0x99, 22, 0}));
+    EXPECT_EQ(clicks[3].bytes, (Bytes {0x99, 21, 0}));
+    EXPECT_EQ(clicks[4].bytes, (Bytes {0x99, 21, 110}));
+    EXPECT_EQ(clicks[5].bytes, (Bytes {0x99, 21, 0}));
     for (const auto& c : clicks) {
         EXPECT_EQ(c.track, -1);
         EXPECT_EQ(c.port, 0);
@@ -541,7 +542,7 @@ TEST_F(PlayerTest, SilenceAllIsTheResetBurst)
             for (uint8_t control : {64, 120, 123}) {
                 EXPECT_EQ(all[i].port, port);
                 EXPECT_EQ(all[i].track, 1);
-                EXPECT_EQ(all[i].bytes, (Bytes{static_cast<uint8_t>(0xB0 | channel), control, 0}));
+                EXPECT_EQ(all[i].bytes, (Bytes {static_cast<uint8_t>(0xB0 | channel), control, 0}));
                 ++i;
             }
 }
@@ -549,7 +550,8 @@ TEST_F(PlayerTest, SilenceAllIsTheResetBurst)
 TEST_F(PlayerTest, LocateChasesOnlyTheTempoOfTheConductorTrack)
 {
     SetEvents(0, {Control(CC_TEMPO, 0, 100), Control(CC_TEMPO, 1920, 140), Control(CC_TEMPO, 4000, 90)}, 8000);
-    SetEvents(1, {Event(EVENT_PC, 0, 0, 0xFFFF, 5), Note(60, 1900, 1000), Control(7, 1950, 3), Note(62, 3840, 10)}, 8000);
+    SetEvents(
+        1, {Event(EVENT_PC, 0, 0, 0xFFFF, 5), Note(60, 1900, 1000), Control(7, 1950, 3), Note(62, 3840, 10)}, 8000);
     SetEvents(2, {Control(CC_TEMPO, 100, 50)}, 8000);
     Attach();
     player->Locate(Position(2, 0)); // tick 3840
@@ -564,7 +566,7 @@ TEST_F(PlayerTest, LocateChasesOnlyTheTempoOfTheConductorTrack)
     Ticks(1);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].bytes, (Bytes{0x90, 62, 100}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0x90, 62, 100}));
     // UM_PLAYED (-1, 0) after Locate.
     const auto posted = Drain(window);
     ASSERT_FALSE(posted.empty());
@@ -622,14 +624,14 @@ TEST_F(PlayerTest, StepShiftMovesEventsInTime)
     Ticks(6);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 4u);
-    EXPECT_EQ(played[0].bytes, (Bytes{0x91, 61, 100}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0x91, 61, 100}));
     EXPECT_EQ(played[0].tick, 2);
     // Tick 3: track 1 before track 2.
-    EXPECT_EQ(played[1].bytes, (Bytes{0x90, 60, 100}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0x90, 60, 100}));
     EXPECT_EQ(played[1].tick, 3);
-    EXPECT_EQ(played[2].bytes, (Bytes{0x91, 61, 0}));
+    EXPECT_EQ(played[2].bytes, (Bytes {0x91, 61, 0}));
     EXPECT_EQ(played[2].tick, 3);
-    EXPECT_EQ(played[3].bytes, (Bytes{0x90, 60, 0}));
+    EXPECT_EQ(played[3].bytes, (Bytes {0x90, 60, 0}));
     EXPECT_EQ(played[3].tick, 4);
 }
 
@@ -690,14 +692,14 @@ TEST_F(PlayerTest, ConductorTrackEventsNeverReachADevice)
     std::vector<std::unique_ptr<MidiOutputDevice>> devices;
     devices.push_back(std::make_unique<RecordingDevice>(log));
     MIDIOut device(std::move(devices));
-    Player live(PlayerApplication{}, &device, &clock);
+    Player live(PlayerApplication {}, &device, &clock);
     SetEvents(0, {Control(7, 0, 1), Exclusive(0, {0xF0, 0x01, 0xF7})}, 10);
     SetEvents(1, {Control(7, 0, 2)}, 10);
     live.SetSong(&song);
     log->messages.clear();
     live.ProcessTick();
     ASSERT_EQ(log->messages.size(), 1u);
-    EXPECT_EQ(log->messages[0], (Bytes{0xB0, 7, 2}));
+    EXPECT_EQ(log->messages[0], (Bytes {0xB0, 7, 2}));
 }
 
 // ---- the play monitor's steps ---------------------------------------------------------
@@ -720,8 +722,8 @@ TEST_F(PlayerTest, ControlAndProgramStepsStayInRange)
     EXPECT_EQ(player->trackStates[1].program, 126);
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 4u);
-    EXPECT_EQ(played[0].bytes, (Bytes{0xB0, 7, 101}));
-    EXPECT_EQ(played[1].bytes, (Bytes{0xB0, 0, 1}));
-    EXPECT_EQ(played[2].bytes, (Bytes{0xC0, 9}));
-    EXPECT_EQ(played[3].bytes, (Bytes{0xC0, 126}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0xB0, 7, 101}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0xB0, 0, 1}));
+    EXPECT_EQ(played[2].bytes, (Bytes {0xC0, 9}));
+    EXPECT_EQ(played[3].bytes, (Bytes {0xC0, 126}));
 }

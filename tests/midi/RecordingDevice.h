@@ -11,8 +11,8 @@ public:
     struct Log {
         std::mutex mutex;
         std::vector<std::vector<uint8_t>> messages;
-        std::atomic<int> inside{0};
-        std::atomic<bool> overlapped{false};
+        std::atomic<int> inside {0};
+        std::atomic<bool> overlapped {false};
     };
 
     explicit RecordingDevice(std::shared_ptr<Log> log) : log(std::move(log)) {}

@@ -21,7 +21,7 @@ public:
         Kind kind;
         int32_t tick; // the track's tick from the last SetTick (-1 before any)
         int track;
-        int port;     // -1 for the calls without a port
+        int port; // -1 for the calls without a port
         std::vector<uint8_t> bytes;
         int value = 0; // Meta: type; Tempo: µs per quarter
     };
@@ -29,7 +29,7 @@ public:
     void ShortMsg(int track, int port, uint32_t message) override
     {
         const uint8_t status = static_cast<uint8_t>(message);
-        std::vector<uint8_t> bytes{status, static_cast<uint8_t>(message >> 8)};
+        std::vector<uint8_t> bytes {status, static_cast<uint8_t>(message >> 8)};
         if ((status & 0xF0) != 0xC0 && (status & 0xF0) != 0xD0)
             bytes.push_back(static_cast<uint8_t>(message >> 16));
         Keep({Kind::Short, TickOf(track), track, port, std::move(bytes)});
@@ -61,8 +61,8 @@ public:
     void TimeSignature(int numerator, int denominator, int keyCode, int clocks) override
     {
         Keep({Kind::TimeSignature, TickOf(0), 0, -1,
-              {static_cast<uint8_t>(numerator), static_cast<uint8_t>(denominator), static_cast<uint8_t>(keyCode),
-               static_cast<uint8_t>(clocks)}});
+            {static_cast<uint8_t>(numerator), static_cast<uint8_t>(denominator), static_cast<uint8_t>(keyCode),
+                static_cast<uint8_t>(clocks)}});
     }
 
     std::vector<Message> Take()
@@ -96,8 +96,8 @@ public:
 
     static bool IsResetBurst(const Message& m)
     {
-        return m.kind == Kind::Short && m.track == 1 && m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0xB0 &&
-               (m.bytes[1] == 64 || m.bytes[1] == 120 || m.bytes[1] == 123) && m.bytes[2] == 0;
+        return m.kind == Kind::Short && m.track == 1 && m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0xB0
+            && (m.bytes[1] == 64 || m.bytes[1] == 120 || m.bytes[1] == 123) && m.bytes[2] == 0;
     }
 
 private:
@@ -192,4 +192,4 @@ inline std::vector<MessageQueue::Message> Drain(MessageQueue& queue)
         all.push_back(*m);
     return all;
 }
-}
+} // namespace EngineTest

@@ -20,7 +20,7 @@ struct RecordingTakeTest : ::testing::Test {
     MessageQueue window;
     MessageQueue dialog; // the take's end notification
     std::unique_ptr<Player> player;
-    MidiIn2 input{nullptr, MidiInOptions{}};
+    MidiIn2 input {nullptr, MidiInOptions {}};
     std::unique_ptr<UndoHistory> undo;
     std::vector<std::tuple<int, int, int>> told;
     std::unique_ptr<RecordingTake> take;
@@ -29,18 +29,20 @@ struct RecordingTakeTest : ::testing::Test {
     {
         song.NewSong();
         std::vector<Event> notes;
-        for (uint32_t m = 1; m <= 12; ++m) notes.push_back(EngineTest::Note(60, m * Measure, 100));
+        for (uint32_t m = 1; m <= 12; ++m)
+            notes.push_back(EngineTest::Note(60, m * Measure, 100));
         EngineTest::SetEvents(song, 2, notes, 13 * Measure);
-        player = std::make_unique<Player>(PlayerApplication{&window, nullptr, nullptr}, &out, &clock);
+        player = std::make_unique<Player>(PlayerApplication {&window, nullptr, nullptr}, &out, &clock);
         player->SetSong(&song);
         undo = std::make_unique<UndoHistory>(song);
-        take = std::make_unique<RecordingTake>(song, *player, input, *undo, nullptr, &dialog,
-                                               [this](int c, int a, int b) { told.emplace_back(c, a, b); });
+        take = std::make_unique<RecordingTake>(
+            song, *player, input, *undo, nullptr, &dialog, [this](int c, int a, int b) { told.emplace_back(c, a, b); });
     }
     // Runs the clock in 3 ms steps until the player has passed `tick` (or stopped).
     void PlayUntil(int32_t tick)
     {
-        for (int i = 0; i < 200000 && player->playing && player->now < tick; ++i) clock.Advance(3);
+        for (int i = 0; i < 200000 && player->playing && player->now < tick; ++i)
+            clock.Advance(3);
     }
     void Play(int key, int velocity) { input.OnShortMsg(0x90u | key << 8 | velocity << 16); }
     std::vector<std::pair<uint32_t, int>> Notes() const
@@ -48,17 +50,19 @@ struct RecordingTakeTest : ::testing::Test {
         std::vector<std::pair<uint32_t, int>> notes;
         const EventList& events = song.Events(2);
         for (int32_t i = 0; i < events.Count(); ++i)
-            if (IsNoteKind(events.Get(i)->kind)) notes.emplace_back(events.Get(i)->time, events.Get(i)->kind);
+            if (IsNoteKind(events.Get(i)->kind))
+                notes.emplace_back(events.Get(i)->time, events.Get(i)->kind);
         return notes;
     }
     bool EndNotified()
     {
         bool seen = false;
-        while (auto m = dialog.Take(0)) seen |= m->message == UM_PLAYED;
+        while (auto m = dialog.Take(0))
+            seen |= m->message == UM_PLAYED;
         return seen;
     }
 };
-}
+} // namespace
 
 TEST_F(RecordingTakeTest, ReplaceErasesTheRangeAndKeepsWhatFollows)
 {
@@ -83,14 +87,16 @@ TEST_F(RecordingTakeTest, ReplaceErasesTheRangeAndKeepsWhatFollows)
     auto notes = Notes();
     std::vector<std::pair<uint32_t, int>> kept;
     for (auto [time, key] : notes)
-        if (time >= 5 * Measure && time < 9 * Measure) kept.emplace_back(time, key);
+        if (time >= 5 * Measure && time < 9 * Measure)
+            kept.emplace_back(time, key);
     ASSERT_EQ(kept.size(), 1u) << "only the recorded note is left in 5:0-8:last";
     EXPECT_EQ(kept[0].second, 64);
     EXPECT_NEAR(static_cast<double>(kept[0].first), 6 * Measure + 100, 4);
     const EventList& events = song.Events(2);
     int32_t recorded = -1;
     for (int32_t i = 0; i < events.Count(); ++i)
-        if (events.Get(i)->kind == 64) recorded = i;
+        if (events.Get(i)->kind == 64)
+            recorded = i;
     EXPECT_NEAR(events.Get(recorded)->gate, 480, 8);
     EXPECT_EQ(std::count(notes.begin(), notes.end(), std::make_pair(9 * Measure, 60)), 1) << "9:0 stays";
     EXPECT_EQ(std::count(notes.begin(), notes.end(), std::make_pair(4 * Measure, 60)), 1);
@@ -116,8 +122,8 @@ TEST_F(RecordingTakeTest, MixModePlaysTheTrackAndKeepsItsNotes)
     ASSERT_TRUE(take->Finish());
     bool trackSounded = false;
     for (const auto& m : out.All())
-        if (m.kind == RecordingOut::Kind::Short && m.track == 2 && m.bytes.size() == 3 && m.bytes[0] == 0x90 &&
-            m.bytes[1] == 60 && m.bytes[2] > 0)
+        if (m.kind == RecordingOut::Kind::Short && m.track == 2 && m.bytes.size() == 3 && m.bytes[0] == 0x90
+            && m.bytes[1] == 60 && m.bytes[2] > 0)
             trackSounded = true;
     EXPECT_TRUE(trackSounded) << "the record track plays along in mix mode";
     auto notes = Notes();
@@ -125,7 +131,8 @@ TEST_F(RecordingTakeTest, MixModePlaysTheTrackAndKeepsItsNotes)
     EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](auto n) { return n.second == 67; }), 1);
     const EventList& events = song.Events(2);
     for (int32_t i = 0; i < events.Count(); ++i)
-        if (events.Get(i)->kind == 67) EXPECT_EQ(events.Get(i)->gate, 0) << "still held when the take ended";
+        if (events.Get(i)->kind == 67)
+            EXPECT_EQ(events.Get(i)->gate, 0) << "still held when the take ended";
 }
 
 TEST_F(RecordingTakeTest, AbandonLeavesTheTrackUnchanged)

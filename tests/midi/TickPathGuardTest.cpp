@@ -42,15 +42,17 @@ namespace {
 // reading it inside the allocator never allocates.
 thread_local bool engineThread = false;
 thread_local bool inGuard = false;
-std::atomic<int> allocations{0};
+std::atomic<int> allocations {0};
 void* firstAllocation[32];
 int firstAllocationDepth = 0;
 
 void CountAllocation()
 {
-    if (!engineThread || inGuard) return;
+    if (!engineThread || inGuard)
+        return;
     inGuard = true;
-    if (allocations.fetch_add(1) == 0) firstAllocationDepth = ::backtrace(firstAllocation, 32);
+    if (allocations.fetch_add(1) == 0)
+        firstAllocationDepth = ::backtrace(firstAllocation, 32);
     inGuard = false;
 }
 
@@ -62,7 +64,8 @@ void* Allocate(std::size_t size)
         CountAllocation();
     }
     void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
+    if (!p)
+        throw std::bad_alloc();
     return p;
 }
 
@@ -71,7 +74,8 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
     CountAllocation(); // aligned_alloc is not counted below
     const std::size_t a = static_cast<std::size_t>(alignment);
     void* p = std::aligned_alloc(a, (size + a - 1) / a * a);
-    if (!p) throw std::bad_alloc();
+    if (!p)
+        throw std::bad_alloc();
     return p;
 }
 
@@ -80,7 +84,7 @@ const int warmUp = [] {
     void* frames[2];
     return ::backtrace(frames, 2);
 }();
-}
+} // namespace
 
 #if !GUARD_SANITIZED
 extern "C" {
@@ -148,22 +152,25 @@ class GuardedSong : public VDLFile {
 public:
     bool Lock(int32_t timeoutMs = -1) override
     {
-        if (!engineThread) return VDLFile::Lock(timeoutMs);
-        if (TryLock()) return true;
+        if (!engineThread)
+            return VDLFile::Lock(timeoutMs);
+        if (TryLock())
+            return true;
         const auto start = Clock::now();
         const bool locked = VDLFile::Lock(timeoutMs);
         const auto waited = Clock::now() - start;
         waits.fetch_add(1);
-        if (waited > std::chrono::milliseconds(1)) longWaits.fetch_add(1);
+        if (waited > std::chrono::milliseconds(1))
+            longWaits.fetch_add(1);
         const auto us = std::chrono::duration_cast<std::chrono::microseconds>(waited).count();
         int64_t seen = longestWaitUs.load();
         while (us > seen && !longestWaitUs.compare_exchange_weak(seen, us)) {
         }
         return locked;
     }
-    std::atomic<int> waits{0};
-    std::atomic<int> longWaits{0};
-    std::atomic<int64_t> longestWaitUs{0};
+    std::atomic<int> waits {0};
+    std::atomic<int> longWaits {0};
+    std::atomic<int64_t> longestWaitUs {0};
 };
 
 // An output that only counts what it is sent.
@@ -173,18 +180,19 @@ public:
     void LongMsg(int, int, const uint8_t* bytes, int length) override
     {
         ++longs;
-        if (length > 0 && bytes[0] == 0xF0) ++exclusives;
+        if (length > 0 && bytes[0] == 0xF0)
+            ++exclusives;
     }
-    std::atomic<int> shorts{0};
-    std::atomic<int> longs{0};
-    std::atomic<int> exclusives{0};
+    std::atomic<int> shorts {0};
+    std::atomic<int> longs {0};
+    std::atomic<int> exclusives {0};
 };
 
 // The main window: counts posts without allocating.
 class CountingTarget : public MessageTarget {
 public:
     void Post(uint32_t, uintptr_t, intptr_t) override { ++posts; }
-    std::atomic<int> posts{0};
+    std::atomic<int> posts {0};
 };
 
 Event WithData(Event e, const std::vector<uint8_t>& bytes)
@@ -219,14 +227,30 @@ uint32_t BuildSong(VDLFile& song)
         for (int i = 0; i < 1250; ++i) {
             time += 4;
             switch (i % 10) {
-            case 0: events.push_back(WithData(Event(EVENT_EXCLUSIVE, 0, time, 0, 0), gsTemplate)); break;
-            case 1: events.push_back(Event(EVENT_CC, 200, time, 0, 11)); break;      // NRPN virtual control
-            case 2: events.push_back(Event(EVENT_CC, CC_CHANNEL_PRESSURE, time, 0, 64)); break;
-            case 3: events.push_back(WithData(Event(EVENT_PLUGIN, 0, time, 3, 90), pluginBlock)); break;
-            case 4: events.push_back(WithData(Event(EVENT_EXCLUSIVE, 0, time, 0, 0), longSysex)); break;
-            case 5: events.push_back(Event(EVENT_CC, 7, time, 0, static_cast<uint16_t>(i % 128))); break;
-            case 6: events.push_back(Event(EVENT_PC, 0, time, 0, static_cast<uint16_t>(i % 128))); break;
-            default: events.push_back(Event(static_cast<uint8_t>(40 + i % 40), 0, time, 6, 100)); break;
+            case 0:
+                events.push_back(WithData(Event(EVENT_EXCLUSIVE, 0, time, 0, 0), gsTemplate));
+                break;
+            case 1:
+                events.push_back(Event(EVENT_CC, 200, time, 0, 11));
+                break; // NRPN virtual control
+            case 2:
+                events.push_back(Event(EVENT_CC, CC_CHANNEL_PRESSURE, time, 0, 64));
+                break;
+            case 3:
+                events.push_back(WithData(Event(EVENT_PLUGIN, 0, time, 3, 90), pluginBlock));
+                break;
+            case 4:
+                events.push_back(WithData(Event(EVENT_EXCLUSIVE, 0, time, 0, 0), longSysex));
+                break;
+            case 5:
+                events.push_back(Event(EVENT_CC, 7, time, 0, static_cast<uint16_t>(i % 128)));
+                break;
+            case 6:
+                events.push_back(Event(EVENT_PC, 0, time, 0, static_cast<uint16_t>(i % 128)));
+                break;
+            default:
+                events.push_back(Event(static_cast<uint8_t>(40 + i % 40), 0, time, 6, 100));
+                break;
             }
         }
         EngineTest::SetEvents(song, track, events, time + 10);
@@ -241,14 +265,15 @@ struct TickPathGuard : ::testing::Test {
     CountingTarget window;
     ManualTimeSource clock;
     MemoryFileSource files;
-    ModuleManager modules{&files};
+    ModuleManager modules {&files};
 
     void SetUp() override
     {
         files.Add("mod/test.mtb", "[35]\ndescription=test\nvcontrol=ctl.txt\n");
-        files.Add("mod/ctl.txt", "[150]\nname=Channel Pressure\ndata=_D0 _P1\n"
-                                 "[200]\nname=Nrpn\nvalue_min=10\nvalue_max=12\ndata=_NRPNA(1, 2) _B0 6 _P1 "
-                                 "0xF0 0x41 0x10 0x42 0x12 [ 0x40 _1RCH 0x19 _P1 ] 0xF7\n");
+        files.Add("mod/ctl.txt",
+            "[150]\nname=Channel Pressure\ndata=_D0 _P1\n"
+            "[200]\nname=Nrpn\nvalue_min=10\nvalue_max=12\ndata=_NRPNA(1, 2) _B0 6 _P1 "
+            "0xF0 0x41 0x10 0x42 0x12 [ 0x40 _1RCH 0x19 _P1 ] 0xF7\n");
         modules.LoadModules("mod");
         allocations = 0;
         firstAllocationDepth = 0;
@@ -256,23 +281,24 @@ struct TickPathGuard : ::testing::Test {
 
     static void ReportFirstAllocation()
     {
-        if (firstAllocationDepth == 0) return;
+        if (firstAllocationDepth == 0)
+            return;
         std::fprintf(stderr, "first allocation on the engine thread:\n");
         ::backtrace_symbols_fd(firstAllocation, firstAllocationDepth, STDERR_FILENO);
     }
 };
-}
+} // namespace
 
 TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
 {
     const uint32_t end = BuildSong(song);
-    Player player(PlayerApplication{&window, &modules, nullptr}, &out, &clock);
+    Player player(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
     player.endNotify = &window;
     player.SetSong(&song);
     player.Resume();
 
     // The engine thread: timer calls of 3 ms until the song has played.
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     std::thread engine([&] {
         engineThread = true;
         for (int call = 0; call < 100000 && player.playing.load(); ++call) {
@@ -290,7 +316,8 @@ TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
         {
             AutoLock lock(song);
             Event* e = song.Events(1 + edits % 8).At(5 + edits % 1000);
-            if (e && e->kind == EVENT_CC) e->value = static_cast<uint16_t>(edits % 128);
+            if (e && e->kind == EVENT_CC)
+                e->value = static_cast<uint16_t>(edits % 128);
         }
         ++edits;
         std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -306,12 +333,14 @@ TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
     EXPECT_GT(window.posts.load(), 0);
 
     EXPECT_EQ(allocations.load(), 0) << "the tick path allocated";
-    if (allocations.load() != 0) ReportFirstAllocation();
+    if (allocations.load() != 0)
+        ReportFirstAllocation();
     EXPECT_EQ(song.longWaits.load(), 0) << song.waits.load() << " waits for the song lock, the longest "
                                         << song.longestWaitUs.load() << " us";
-    std::printf("%d edits during playback; engine: %d allocations, %d song-lock waits (%d over 1 ms, longest %lld us)\n",
-                edits, allocations.load(), song.waits.load(), song.longWaits.load(),
-                static_cast<long long>(song.longestWaitUs.load()));
+    std::printf(
+        "%d edits during playback; engine: %d allocations, %d song-lock waits (%d over 1 ms, longest %lld us)\n", edits,
+        allocations.load(), song.waits.load(), song.longWaits.load(),
+        static_cast<long long>(song.longestWaitUs.load()));
 }
 
 // The guard itself: it counts on the engine thread only, and it sees a wait
@@ -331,7 +360,7 @@ TEST_F(TickPathGuard, CountsAllocationsAndLongWaitsOfTheEngineThreadOnly)
     EXPECT_GE(allocations.load(), 1);
     allocations = 0;
 
-    std::atomic<bool> started{false};
+    std::atomic<bool> started {false};
     std::thread waiter;
     {
         AutoLock lock(song);
@@ -341,7 +370,8 @@ TEST_F(TickPathGuard, CountsAllocationsAndLongWaitsOfTheEngineThreadOnly)
             AutoLock engineLock(song);
             engineThread = false;
         });
-        while (!started.load()) std::this_thread::yield();
+        while (!started.load())
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     waiter.join();

@@ -13,10 +13,7 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 constexpr uint32_t Measure = 1920; // 4/4 at resolution 480
 
-uint32_t At(int measure, int tick)
-{
-    return static_cast<uint32_t>(measure) * Measure + static_cast<uint32_t>(tick);
-}
+uint32_t At(int measure, int tick) { return static_cast<uint32_t>(measure) * Measure + static_cast<uint32_t>(tick); }
 
 // Eight tracks in 4/4; track i plays on channel i - 1. The timer is fired by
 // hand, 3 ms per call.
@@ -36,7 +33,7 @@ struct TransportTest : ::testing::Test {
             EngineTest::SetEvents(song, i, {}, 0);
             song.tracks[static_cast<size_t>(i)].channel = static_cast<uint8_t>(i == 0 ? 0 : i - 1);
         }
-        player = std::make_unique<Player>(PlayerApplication{&window, nullptr, nullptr}, &out, &clock);
+        player = std::make_unique<Player>(PlayerApplication {&window, nullptr, nullptr}, &out, &clock);
         player->endNotify = &ended;
     }
     void Attach()
@@ -61,7 +58,7 @@ struct TransportTest : ::testing::Test {
     }
     Position Pos(int measure, int tick) const { return Position(static_cast<uint16_t>(measure), tick); }
 };
-}
+} // namespace
 
 TEST_F(TransportTest, ToggleStartsAtTheMovedPositionAndStopsWhereItWas)
 {
@@ -75,7 +72,7 @@ TEST_F(TransportTest, ToggleStartsAtTheMovedPositionAndStopsWhereItWas)
     EXPECT_EQ(player->position, Pos(5, 1));
 
     player->PlayAtHS(3, 0);
-    EXPECT_EQ(player->position, Pos(3, 0)); // shown at once
+    EXPECT_EQ(player->position, Pos(3, 0));                 // shown at once
     EXPECT_EQ(player->now, static_cast<int32_t>(At(5, 1))); // the engine moves when playback starts
     out.Clear();
     TransportProgress::RunCommand(*player, 5000, 0);
@@ -123,8 +120,7 @@ TEST_F(TransportTest, RewindWhilePlayingKeepsPlayingButShiftF11Stops)
 TEST_F(TransportTest, LoopPlaysUpToButNotIncludingItsEnd)
 {
     // 2:1919 is the last tick of the loop 2:0-3:0; the note at 3:0 never plays.
-    EngineTest::SetEvents(song, 1, {Note(60, At(2, 0), 5), Note(61, At(2, 1919), 0), Note(62, At(3, 0), 5)},
-                          At(10, 0));
+    EngineTest::SetEvents(song, 1, {Note(60, At(2, 0), 5), Note(61, At(2, 1919), 0), Note(62, At(3, 0), 5)}, At(10, 0));
     Attach();
     player->SetLoopRange(Pos(2, 0), Pos(3, 0));
     player->PlayLoop();
@@ -141,8 +137,8 @@ TEST_F(TransportTest, LoopPlaysUpToButNotIncludingItsEnd)
     // Each jump releases the note due at the end, then the reset burst follows.
     const auto all = out.All();
     for (size_t i = 0; i + 1 < all.size(); ++i)
-        if (all[i].kind == RecordingOut::Kind::Short && all[i].bytes == Bytes{0x90, 61, 100}) {
-            ASSERT_TRUE(all[i + 1].bytes == (Bytes{0x90, 61, 0}));
+        if (all[i].kind == RecordingOut::Kind::Short && all[i].bytes == Bytes {0x90, 61, 100}) {
+            ASSERT_TRUE(all[i + 1].bytes == (Bytes {0x90, 61, 0}));
             EXPECT_EQ(all[i + 1].tick, static_cast<int32_t>(At(2, 1919)));
             EXPECT_TRUE(RecordingOut::IsResetBurst(all[i + 2]));
         }
@@ -177,8 +173,8 @@ TEST_F(TransportTest, PlayLoopStartsAtTheLoopStartEvenWithAPendingStart)
 
 TEST_F(TransportTest, PlayToPlaysTheEventsAtTheStopPositionThenStops)
 {
-    EngineTest::SetEvents(song, 1, {Note(60, At(3, 1900), 500), Note(61, At(4, 0), 5), Note(62, At(4, 1), 5)},
-                          At(10, 0));
+    EngineTest::SetEvents(
+        song, 1, {Note(60, At(3, 1900), 500), Note(61, At(4, 0), 5), Note(62, At(4, 1), 5)}, At(10, 0));
     Attach();
     player->PlayAtHS(3, 0);
     player->PlayTo(4, 0);
@@ -232,15 +228,15 @@ TEST_F(TransportTest, SoloMuteAndAllSoundOff)
     // Muting sent all sound off on each muted track's channel (track 4: channel 3).
     bool allSoundOff = false;
     for (const auto& m : out.All())
-        if (m.track == 4 && m.bytes == Bytes{0xB3, 120, 0})
+        if (m.track == 4 && m.bytes == Bytes {0xB3, 120, 0})
             allSoundOff = true;
     EXPECT_TRUE(allSoundOff);
     out.Clear();
     player->ProcessTick();
     const auto played = out.Played();
     ASSERT_EQ(played.size(), 2u); // track 4's control still goes out, its note does not
-    EXPECT_EQ(played[0].bytes, (Bytes{0xB3, 7, 80}));
-    EXPECT_EQ(played[1].bytes, (Bytes{0x94, 61, 100}));
+    EXPECT_EQ(played[0].bytes, (Bytes {0xB3, 7, 80}));
+    EXPECT_EQ(played[1].bytes, (Bytes {0x94, 61, 100}));
     EXPECT_EQ(player->trackStates[4].activeNotes, 1); // the muted note runs on silently
 
     out.Clear();
@@ -369,8 +365,8 @@ TEST_F(TransportTest, MeasureCommandsMoveThePendingStart)
     const struct {
         int command, current;
         Position expected;
-    } cases[] = {{5010, 4, Position(4, 0)}, {5011, 4, Position(3, 0)}, {5011, 0, Position(0, 0)},
-                 {5012, 4, Position(5, 0)}};
+    } cases[]
+        = {{5010, 4, Position(4, 0)}, {5011, 4, Position(3, 0)}, {5011, 0, Position(0, 0)}, {5012, 4, Position(5, 0)}};
     for (const auto& c : cases) {
         EXPECT_TRUE(TransportProgress::RunCommand(*player, c.command, c.current));
         EXPECT_TRUE(player->hasPendingStart);
@@ -419,7 +415,7 @@ struct Recorded {
         return [this](int code, int a, int b) { calls.emplace_back(code, a, b); };
     }
 };
-}
+} // namespace
 
 TEST_F(TransportTest, ProgressNotificationsFollowThePlayState)
 {
@@ -433,7 +429,7 @@ TEST_F(TransportTest, ProgressNotificationsFollowThePlayState)
     EXPECT_TRUE(views.calls.empty());
     TransportProgress::OnPlayed(*player, 2, sink); // next is 0: index 0
     TransportProgress::OnPlayed(*player, -1, sink);
-    EXPECT_EQ(views.calls, (std::vector<std::tuple<int, int, int>>{{256, 2, 0}, {256, -1, 0}}));
+    EXPECT_EQ(views.calls, (std::vector<std::tuple<int, int, int>> {{256, 2, 0}, {256, -1, 0}}));
     views.calls.clear();
 
     player->Resume();
@@ -444,8 +440,8 @@ TEST_F(TransportTest, ProgressNotificationsFollowThePlayState)
     TransportProgress::OnProgressTimer(*player, sink);
     TransportProgress::OnPlayPosition(*player, 0, 3, sink);
     TransportProgress::OnIdle(*player, sink); // the timer runs: idle does nothing
-    EXPECT_EQ(views.calls, (std::vector<std::tuple<int, int, int>>{
-                               {256, 2, 1}, {512, 0, player->position.tick}, {1280, 0, 3}}));
+    EXPECT_EQ(views.calls,
+        (std::vector<std::tuple<int, int, int>> {{256, 2, 1}, {512, 0, player->position.tick}, {1280, 0, 3}}));
     views.calls.clear();
 
     player->Pause();

@@ -24,7 +24,8 @@ protected:
         for (int32_t track : {2, 3, 11}) {
             EventList& list = song.Events(track);
             for (int k = 0; k < 3; ++k) {
-                list.Insert(std::make_unique<Event>(static_cast<uint8_t>(60 + 2 * k), 0, 0, 100, 100), Position(k + 1, 0));
+                list.Insert(
+                    std::make_unique<Event>(static_cast<uint8_t>(60 + 2 * k), 0, 0, 100, 100), Position(k + 1, 0));
                 list.Normalize();
             }
             list.Get(list.Count() - 1)->time = 4 * M;
@@ -67,11 +68,11 @@ protected:
     }
 
     VDLFile song;
-    EditState state{song};
-    UndoHistory history{song};
-    EditCommands commands{state, history};
+    EditState state {song};
+    UndoHistory history {song};
+    EditCommands commands {state, history};
     std::vector<Notice> told;
-    const EditTarget track2{2, false};
+    const EditTarget track2 {2, false};
 };
 
 TEST_F(EditCommandsTest, EnablingFollowsSelectionClipboardAndView)
@@ -91,16 +92,11 @@ TEST_F(EditCommandsTest, EnablingFollowsSelectionClipboardAndView)
         bool none, thisTrack, otherTrack, allTracks;
     };
     const std::vector<Case> cases = {
-        {EditCommandId::Copy, false, true, false, true},
-        {EditCommandId::Cut, false, true, false, true},
-        {EditCommandId::DeleteShift, false, true, false, true},
-        {EditCommandId::InsertBlank, false, true, false, true},
-        {EditCommandId::Transpose, false, true, false, true},
-        {EditCommandId::LumpChange, false, true, false, false},
-        {EditCommandId::Quantize, false, true, false, false},
-        {EditCommandId::OctaveUp, false, true, false, false},
-        {EditCommandId::OctaveDown, false, true, false, false},
-        {EditCommandId::Delete, true, true, true, true},
+        {EditCommandId::Copy, false, true, false, true}, {EditCommandId::Cut, false, true, false, true},
+        {EditCommandId::DeleteShift, false, true, false, true}, {EditCommandId::InsertBlank, false, true, false, true},
+        {EditCommandId::Transpose, false, true, false, true}, {EditCommandId::LumpChange, false, true, false, false},
+        {EditCommandId::Quantize, false, true, false, false}, {EditCommandId::OctaveUp, false, true, false, false},
+        {EditCommandId::OctaveDown, false, true, false, false}, {EditCommandId::Delete, true, true, true, true},
         {EditCommandId::SelectAll, true, true, true, true},
         {EditCommandId::Paste, false, false, false, false}, // empty clipboard
         {EditCommandId::Undo, false, false, false, false},  // empty history
@@ -168,7 +164,7 @@ TEST_F(EditCommandsTest, CutIsOneUndoStep)
     state.SelectRange(2, Position(1, 0), Position(3, 0));
     const auto before = Music(2);
     ASSERT_TRUE(commands.Run(EditCommandId::Cut, track2));
-    EXPECT_EQ(Music(2), (std::vector<int>{64, EVENT_END}));
+    EXPECT_EQ(Music(2), (std::vector<int> {64, EVENT_END}));
     EXPECT_EQ(state.ClipboardList()->Count(), 3);
     EXPECT_EQ(history.Depth(), 1);
     EXPECT_EQ(history.Slot(0)->name, "TInputWindowBase");
@@ -184,12 +180,12 @@ TEST_F(EditCommandsTest, PasteAndInsertPasteAtTheEditCursor)
     ASSERT_TRUE(commands.Copy(track2)); // note 60 at 0, end at 1920
     state.SetEditCursor(Position(5, 0));
     ASSERT_TRUE(commands.Paste({3, false}));
-    EXPECT_EQ(MusicTimes(3), (std::vector<uint32_t>{M, 2 * M, 3 * M, 5 * M, 6 * M}));
+    EXPECT_EQ(MusicTimes(3), (std::vector<uint32_t> {M, 2 * M, 3 * M, 5 * M, 6 * M}));
 
     state.SetEditCursor(Position(2, 0));
     ASSERT_TRUE(commands.InsertPaste(track2));
-    EXPECT_EQ(Music(2), (std::vector<int>{60, 60, 62, 64, EVENT_END}));
-    EXPECT_EQ(MusicTimes(2), (std::vector<uint32_t>{M, 2 * M, 3 * M, 4 * M, 5 * M}));
+    EXPECT_EQ(Music(2), (std::vector<int> {60, 60, 62, 64, EVENT_END}));
+    EXPECT_EQ(MusicTimes(2), (std::vector<uint32_t> {M, 2 * M, 3 * M, 4 * M, 5 * M}));
     EXPECT_EQ(history.Depth(), 2);
 }
 
@@ -199,24 +195,24 @@ TEST_F(EditCommandsTest, AllTracksPasteIsAWholeSongStep)
     ASSERT_TRUE(commands.Copy({2, true}));
     state.SetEditCursor(Position(3, 0));
     ASSERT_TRUE(commands.InsertPaste({2, true}));
-    EXPECT_EQ(Music(11), (std::vector<int>{60, 62, 60, 64, EVENT_END}));
-    EXPECT_EQ(MusicTimes(11), (std::vector<uint32_t>{M, 2 * M, 3 * M, 4 * M, 5 * M}));
+    EXPECT_EQ(Music(11), (std::vector<int> {60, 62, 60, 64, EVENT_END}));
+    EXPECT_EQ(MusicTimes(11), (std::vector<uint32_t> {M, 2 * M, 3 * M, 4 * M, 5 * M}));
     EXPECT_EQ(history.Slot(0)->name, "AllTrack");
     EXPECT_EQ(history.Slot(0)->object->TypeId(), UndoTypeId::VDLFile);
     EXPECT_EQ(told.back(), Notice(1, 0, 0));
     commands.Undo();
-    EXPECT_EQ(Music(11), (std::vector<int>{60, 62, 64, EVENT_END}));
+    EXPECT_EQ(Music(11), (std::vector<int> {60, 62, 64, EVENT_END}));
 }
 
 TEST_F(EditCommandsTest, DeleteErasesTheSelectionOrTheCursorRow)
 {
     state.SelectRange(2, Position(2, 0), Position(3, 0));
     ASSERT_TRUE(commands.Delete(track2));
-    EXPECT_EQ(MusicTimes(2), (std::vector<uint32_t>{M, 3 * M, 4 * M}));
+    EXPECT_EQ(MusicTimes(2), (std::vector<uint32_t> {M, 3 * M, 4 * M}));
 
     state.ClearSelection();
     ASSERT_TRUE(commands.Delete(track2, IndexAt(2, M)));
-    EXPECT_EQ(Music(2), (std::vector<int>{64, EVENT_END}));
+    EXPECT_EQ(Music(2), (std::vector<int> {64, EVENT_END}));
     // The EVENT_END's row and a separator row delete nothing and record nothing.
     const int32_t depth = history.Depth();
     EXPECT_FALSE(commands.Delete(track2, song.Events(2).Count() - 1));
@@ -228,27 +224,27 @@ TEST_F(EditCommandsTest, AllTracksChangesFromATrackViewAreUndoneOnEveryTrack)
 {
     state.SelectRange(-1, Position(1, 0), Position(2, 0));
     ASSERT_TRUE(commands.Delete(track2));
-    EXPECT_EQ(Music(3), (std::vector<int>{62, 64, EVENT_END}));
+    EXPECT_EQ(Music(3), (std::vector<int> {62, 64, EVENT_END}));
     EXPECT_EQ(history.Slot(0)->object->TypeId(), UndoTypeId::VDLFile);
     commands.Undo();
-    EXPECT_EQ(Music(3), (std::vector<int>{60, 62, 64, EVENT_END}));
-    EXPECT_EQ(Music(11), (std::vector<int>{60, 62, 64, EVENT_END}));
+    EXPECT_EQ(Music(3), (std::vector<int> {60, 62, 64, EVENT_END}));
+    EXPECT_EQ(Music(11), (std::vector<int> {60, 62, 64, EVENT_END}));
 }
 
 TEST_F(EditCommandsTest, DeleteWithShiftAndInsertBlank)
 {
     state.SelectRange(2, Position(1, 0), Position(2, 0));
     ASSERT_TRUE(commands.DeleteWithShift(track2));
-    EXPECT_EQ(MusicTimes(2), (std::vector<uint32_t>{M, 2 * M, 3 * M}));
-    EXPECT_EQ(Music(2), (std::vector<int>{62, 64, EVENT_END}));
+    EXPECT_EQ(MusicTimes(2), (std::vector<uint32_t> {M, 2 * M, 3 * M}));
+    EXPECT_EQ(Music(2), (std::vector<int> {62, 64, EVENT_END}));
 
     // Insert blank over all tracks moves only the tracks in use.
     song.Events(30).Insert(std::make_unique<Event>(70, 0, 0, 1, 1), Position(2, 0));
     song.Events(30).Normalize();
     state.SelectRange(-1, Position(1, 0), Position(1, 480));
     ASSERT_TRUE(commands.InsertBlank(track2));
-    EXPECT_EQ(MusicTimes(3), (std::vector<uint32_t>{M + 480, 2 * M + 480, 3 * M + 480, 4 * M + 480}));
-    EXPECT_EQ(MusicTimes(30), (std::vector<uint32_t>{2 * M, 2 * M}));
+    EXPECT_EQ(MusicTimes(3), (std::vector<uint32_t> {M + 480, 2 * M + 480, 3 * M + 480, 4 * M + 480}));
+    EXPECT_EQ(MusicTimes(30), (std::vector<uint32_t> {2 * M, 2 * M}));
 }
 
 TEST_F(EditCommandsTest, TransposeOverAllTracksSkipsRhythmAndSfxTracks)
@@ -256,13 +252,13 @@ TEST_F(EditCommandsTest, TransposeOverAllTracksSkipsRhythmAndSfxTracks)
     song.Track(3).mode = TRACK_SFX;
     state.SelectRange(-1, Position(1, 0), Position(3, 0));
     ASSERT_TRUE(commands.Transpose(track2, 5));
-    EXPECT_EQ(Music(2), (std::vector<int>{65, 67, 64, EVENT_END}));
-    EXPECT_EQ(Music(3), (std::vector<int>{60, 62, 64, EVENT_END}));
-    EXPECT_EQ(Music(11), (std::vector<int>{60, 62, 64, EVENT_END}));
+    EXPECT_EQ(Music(2), (std::vector<int> {65, 67, 64, EVENT_END}));
+    EXPECT_EQ(Music(3), (std::vector<int> {60, 62, 64, EVENT_END}));
+    EXPECT_EQ(Music(11), (std::vector<int> {60, 62, 64, EVENT_END}));
 
     state.SelectRange(2, Position(1, 0), Position(2, 0));
     ASSERT_TRUE(commands.Transpose(track2, -12));
-    EXPECT_EQ(Music(2), (std::vector<int>{53, 67, 64, EVENT_END}));
+    EXPECT_EQ(Music(2), (std::vector<int> {53, 67, 64, EVENT_END}));
 }
 
 TEST_F(EditCommandsTest, OctaveShiftsLeaveNotesThatWouldLeaveTheRange)
@@ -273,11 +269,11 @@ TEST_F(EditCommandsTest, OctaveShiftsLeaveNotesThatWouldLeaveTheRange)
     list.Get(IndexAt(2, 3 * M))->kind = 5;
     state.SelectRange(2, Position(0, 0), Position(9, 0)); // the setup controls are flagged too
     ASSERT_TRUE(commands.OctaveUp(track2));
-    EXPECT_EQ(Music(2), (std::vector<int>{120, 112, 17, EVENT_END}));
+    EXPECT_EQ(Music(2), (std::vector<int> {120, 112, 17, EVENT_END}));
     EXPECT_EQ(list.Get(0)->kind, EVENT_CC);
     ASSERT_TRUE(commands.OctaveDown(track2));
     ASSERT_TRUE(commands.OctaveDown(track2));
-    EXPECT_EQ(Music(2), (std::vector<int>{96, 88, 5, EVENT_END}));
+    EXPECT_EQ(Music(2), (std::vector<int> {96, 88, 5, EVENT_END}));
 }
 
 TEST_F(EditCommandsTest, QuantizeAndLumpChangeActOnTheSelection)

@@ -25,7 +25,7 @@ protected:
     }
 
     VDLFile song;
-    EditState state{song};
+    EditState state {song};
     std::vector<std::tuple<int32_t, int32_t, int32_t>> told;
 };
 
@@ -35,7 +35,7 @@ TEST_F(EditStateTest, SelectRangeFlagsEventsInsideTheHalfOpenRange)
     const EditSelection& s = state.Selection();
     EXPECT_TRUE(s.active);
     EXPECT_EQ(s.track, 20);
-    EXPECT_EQ(s.mask, (SelectionMask{1, 1, 0, 0}));
+    EXPECT_EQ(s.mask, (SelectionMask {1, 1, 0, 0}));
     EXPECT_FALSE(s.IsEmpty());
 
     EXPECT_FALSE(state.SelectRange(20, Position(5, 0), Position(6, 0)));
@@ -71,7 +71,7 @@ TEST_F(EditStateTest, SelectIndexRangeOrdersClampsAndNeverTakesTheEnd)
     }
     // A track with only its EVENT_END selects nothing.
     EXPECT_FALSE(state.SelectIndexRange(40, 0, -1));
-    EXPECT_EQ(state.Selection().mask, (SelectionMask{0}));
+    EXPECT_EQ(state.Selection().mask, (SelectionMask {0}));
     EXPECT_EQ(state.Selection().from, state.Selection().to);
 }
 
@@ -93,7 +93,7 @@ TEST_F(EditStateTest, ClearingAndDroppingTheSelection)
 TEST_F(EditStateTest, TheCursorBroadcastsOnlyWhileStopped)
 {
     state.SetEditCursor(Position(4, 120));
-    EXPECT_EQ(told, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{1024, 4, 120}}));
+    EXPECT_EQ(told, (std::vector<std::tuple<int32_t, int32_t, int32_t>> {{1024, 4, 120}}));
     state.SetEditCursor(Position(5, 0), true);
     EXPECT_EQ(state.EditCursor(), Position(5, 0));
     EXPECT_EQ(told.size(), 1u);

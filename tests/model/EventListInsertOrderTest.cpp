@@ -32,7 +32,7 @@ struct Reference {
             if (items[i].time > time)
                 break;
         }
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i), Item{id, time, false, false});
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(i), Item {id, time, false, false});
     }
 };
 
@@ -111,7 +111,8 @@ TEST(InsertOrderTest, ReturnedPointersStayValidAndFindable)
     EventList& track = song.Events(30);
     std::vector<Event*> inserted;
     for (int i = 0; i < 100; ++i)
-        inserted.push_back(track.Insert(std::make_unique<Event>(60, 0, 0, 0, static_cast<uint16_t>(i)), Position(1, (i * 37) % 400)));
+        inserted.push_back(
+            track.Insert(std::make_unique<Event>(60, 0, 0, 0, static_cast<uint16_t>(i)), Position(1, (i * 37) % 400)));
     for (int i = 0; i < 100; ++i) {
         const int32_t index = track.IndexOf(inserted[static_cast<size_t>(i)]);
         ASSERT_GE(index, 0);
@@ -123,4 +124,4 @@ TEST(InsertOrderTest, ReturnedPointersStayValidAndFindable)
     EXPECT_EQ(track.Count(), 0);
 }
 
-}
+} // namespace

@@ -90,16 +90,16 @@ TEST_F(EventListTest, InsertAfterTheLastEventMovesTheEndEitherWay)
     // The end follows a later insert ...
     track.Insert(Note(60), Position(2, 0));
     track.Normalize();
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{3840, 3840}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {3840, 3840}));
     EXPECT_EQ(Kinds(track).back(), EVENT_END);
     // ... and an earlier one, even though the end was later than it.
     track.Insert(Note(62), Position(1, 0));
     track.Normalize();
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{1920, 3840, 3840}));
-    EXPECT_EQ(Kinds(track), (std::vector<uint8_t>{62, 60, EVENT_END}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {1920, 3840, 3840}));
+    EXPECT_EQ(Kinds(track), (std::vector<uint8_t> {62, 60, EVENT_END}));
     track.Insert(Note(64), Position(4, 0));
     track.Normalize();
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{1920, 3840, 7680, 7680}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {1920, 3840, 7680, 7680}));
     ExpectConsistent(track);
 }
 
@@ -112,7 +112,7 @@ TEST_F(EventListTest, InsertAtAnEqualTimeGoesAfterAllOfThem)
     track.Normalize();
     track.Insert(Note(63), Position(1, 0));
     track.Normalize();
-    EXPECT_EQ(Kinds(track), (std::vector<uint8_t>{60, 61, 62, 63, 50, EVENT_END}));
+    EXPECT_EQ(Kinds(track), (std::vector<uint8_t> {60, 61, 62, 63, 50, EVENT_END}));
     ExpectConsistent(track);
 }
 
@@ -120,7 +120,8 @@ TEST_F(EventListTest, InsertMatchesALinearScanInALargeList)
 {
     EventList& track = Track();
     for (uint32_t i = 0; i < 3000; ++i)
-        track.Insert(Note(static_cast<uint8_t>(i % 128), (i * 7919u) % 20000u), song.conductor.TicksToPosition((i * 7919u) % 20000u));
+        track.Insert(Note(static_cast<uint8_t>(i % 128), (i * 7919u) % 20000u),
+            song.conductor.TicksToPosition((i * 7919u) % 20000u));
     track.Normalize();
     ExpectConsistent(track);
     EXPECT_EQ(track.Count(), 3001);
@@ -144,7 +145,7 @@ TEST_F(EventListTest, InsertSkipsSlotsEmptiedBeforeNormalize)
     track.DeleteRange(2, 7); // nulls at 2..7, times 200..700 gone
     track.Insert(Note(99), Position(0, 450));
     track.Normalize();
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{0, 100, 450, 800, 900, 900}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {0, 100, 450, 800, 900, 900}));
     ExpectConsistent(track);
 }
 
@@ -224,11 +225,11 @@ TEST_F(EventListTest, DeleteRangeKeepsTheEndAndIgnoresBadIndices)
 
     track.DeleteRange(3, -1); // one event
     track.Normalize();
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{1920, 1930, 1940, 1950}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {1920, 1930, 1940, 1950}));
 
     track.DeleteRange(3, 1); // reversed range including the end
     track.Normalize();
-    EXPECT_EQ(Kinds(track), (std::vector<uint8_t>{60, EVENT_END}));
+    EXPECT_EQ(Kinds(track), (std::vector<uint8_t> {60, EVENT_END}));
     ExpectConsistent(track);
 }
 
@@ -240,10 +241,10 @@ TEST_F(EventListTest, MoveOfTheEndBeforeThePreviousEventDoesNothing)
     track.Get(1)->time = 5760; // end at 3:0
     track.Normalize();
     track.Move(1, Position(1, 0));
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{3840, 5760}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {3840, 5760}));
     // Moving it to a later position is allowed.
     track.Move(1, Position(5, 0));
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{3840, 9600}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {3840, 9600}));
 }
 
 TEST_F(EventListTest, MoveRepositionsAnEvent)
@@ -254,7 +255,7 @@ TEST_F(EventListTest, MoveRepositionsAnEvent)
     track.Normalize();
     Event* moved = track.Get(0);
     track.Move(0, Position(3, 0));
-    EXPECT_EQ(Kinds(track), (std::vector<uint8_t>{61, 60, EVENT_END}));
+    EXPECT_EQ(Kinds(track), (std::vector<uint8_t> {61, 60, EVENT_END}));
     EXPECT_EQ(track.Get(1), moved);
     EXPECT_EQ(track.Get(1)->GetPosition(), Position(3, 0));
     EXPECT_EQ(track.Get(2)->time, 5760u); // the end followed the insert
@@ -268,7 +269,7 @@ TEST_F(EventListTest, AssignAddsAMissingEnd)
     source.Append(Note(62, 500));
     EventList& track = Track();
     track.Assign(source);
-    EXPECT_EQ(Kinds(track), (std::vector<uint8_t>{60, 62, EVENT_END}));
+    EXPECT_EQ(Kinds(track), (std::vector<uint8_t> {60, 62, EVENT_END}));
     EXPECT_EQ(track.Get(2)->time, 500u);
     EXPECT_NE(track.Get(0), source.Get(0));
     ExpectConsistent(track);
@@ -315,7 +316,7 @@ TEST_F(EventListTest, InsertAtTakesTheTimeOfTheEventAtTheIndex)
     track.Normalize();
     track.InsertAt(Note(70, 12345), 1);
     track.Normalize();
-    EXPECT_EQ(Kinds(track), (std::vector<uint8_t>{60, 70, 61, EVENT_END}));
+    EXPECT_EQ(Kinds(track), (std::vector<uint8_t> {60, 70, 61, EVENT_END}));
     EXPECT_EQ(track.Get(1)->time, 3840u);
     track.InsertAt(Note(71, 1), 99); // past the end: before the last event
     track.Normalize();
@@ -331,14 +332,14 @@ TEST_F(EventListTest, ShiftFromAndSetStep)
         track.Insert(Note(60), Position(1, i * 100));
     track.Normalize(); // 1920 2020 2120 end 2120
     track.ShiftFrom(1, 50);
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{1920, 2070, 2170, 2170}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {1920, 2070, 2170, 2170}));
 
     track.SetStep(0, 10); // distance to the next event becomes 10, all later move
     track.Normalize();
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{1920, 1930, 2030, 2030}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {1920, 1930, 2030, 2030}));
     track.SetStep(3, 500); // the last event has no step
     track.Normalize();
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{1920, 1930, 2030, 2030}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {1920, 1930, 2030, 2030}));
     ExpectConsistent(track);
 }
 
@@ -365,7 +366,7 @@ TEST_F(EventListTest, OrderErrorLeavesTheListConsistent)
     // Whole again: no null slot, the true count and length, times repaired
     // to the preceding event's time, positions current.
     EXPECT_EQ(track.Count(), 5);
-    EXPECT_EQ(Times(track), (std::vector<uint32_t>{100, 500, 500, 500, 2500}));
+    EXPECT_EQ(Times(track), (std::vector<uint32_t> {100, 500, 500, 500, 2500}));
     EXPECT_EQ(track.Length(), 2500u);
     ExpectConsistent(track);
     EXPECT_NO_THROW(track.Normalize());
@@ -448,4 +449,4 @@ TEST_F(EventListTest, NormalizeAgreesWithTheConductor)
     }
 }
 
-}
+} // namespace

@@ -40,34 +40,34 @@ TEST(EventPool, FreedBlocksComeBackOnceWhateverTheOrderOfFreeing)
     const Case cases[] = {
         {"all, first to last", all},
         {"all, last to first",
-         [&] {
-             auto indices = all();
-             std::reverse(indices.begin(), indices.end());
-             return indices;
-         }},
+            [&] {
+                auto indices = all();
+                std::reverse(indices.begin(), indices.end());
+                return indices;
+            }},
         {"every other, first to last",
-         [] {
-             std::vector<size_t> indices;
-             for (size_t i = 0; i < EventCount; i += 2)
-                 indices.push_back(i);
-             return indices;
-         }},
+            [] {
+                std::vector<size_t> indices;
+                for (size_t i = 0; i < EventCount; i += 2)
+                    indices.push_back(i);
+                return indices;
+            }},
         {"the middle third, last to first, then pairs swapped",
-         [] {
-             std::vector<size_t> indices;
-             for (size_t i = 2 * EventCount / 3; i-- > EventCount / 3;)
-                 indices.push_back(i);
-             for (size_t i = 0; i + 1 < indices.size(); i += 2)
-                 std::swap(indices[i], indices[i + 1]);
-             return indices;
-         }},
+            [] {
+                std::vector<size_t> indices;
+                for (size_t i = 2 * EventCount / 3; i-- > EventCount / 3;)
+                    indices.push_back(i);
+                for (size_t i = 0; i + 1 < indices.size(); i += 2)
+                    std::swap(indices[i], indices[i + 1]);
+                return indices;
+            }},
         {"half of them at random",
-         [&] {
-             auto indices = all();
-             std::shuffle(indices.begin(), indices.end(), std::mt19937(7));
-             indices.resize(EventCount / 2);
-             return indices;
-         }},
+            [&] {
+                auto indices = all();
+                std::shuffle(indices.begin(), indices.end(), std::mt19937(7));
+                indices.resize(EventCount / 2);
+                return indices;
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,4 +116,4 @@ TEST(EventPool, BatchGivesBackTheBlocksItDidNotUse)
     EXPECT_EQ(EventPool::LiveCount(), before);
 }
 
-}
+} // namespace

@@ -10,9 +10,9 @@ namespace {
 TEST(EventBaseTest, RecordIsPackedLittleEndian)
 {
     EventBase base(EVENT_CC, 155, 0x12345678u, 0xABCD, 0x0102);
-    std::array<uint8_t, 10> bytes{};
+    std::array<uint8_t, 10> bytes {};
     base.WriteTo(bytes);
-    const std::array<uint8_t, 10> expected{0x82, 0x9B, 0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB, 0x02, 0x01};
+    const std::array<uint8_t, 10> expected {0x82, 0x9B, 0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB, 0x02, 0x01};
     EXPECT_EQ(bytes, expected);
 
     EventBase read;
@@ -22,7 +22,7 @@ TEST(EventBaseTest, RecordIsPackedLittleEndian)
 
 TEST(EventBaseTest, ShortBufferIsRefused)
 {
-    std::array<uint8_t, 9> small{};
+    std::array<uint8_t, 9> small {};
     EventBase base;
     EXPECT_THROW(base.WriteTo(small), std::out_of_range);
     EXPECT_THROW(base.ReadFrom(small), std::out_of_range);
@@ -107,4 +107,4 @@ TEST(EventPoolTest, ReusesAndReleasesBlocksAcrossThreads)
     EXPECT_EQ(EventPool::LiveCount(), before);
 }
 
-}
+} // namespace

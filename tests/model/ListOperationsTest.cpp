@@ -24,8 +24,8 @@ protected:
         EventList& list = Track();
         list.Clear();
         for (const auto& [kind, time, gate, value] : rows)
-            list.Append(std::make_unique<Event>(static_cast<uint8_t>(kind), 0, time, static_cast<uint16_t>(gate),
-                static_cast<uint16_t>(value)));
+            list.Append(std::make_unique<Event>(
+                static_cast<uint8_t>(kind), 0, time, static_cast<uint16_t>(gate), static_cast<uint16_t>(value)));
         list.Append(std::make_unique<Event>(EVENT_END, 0, end, 0, 0));
         list.Normalize();
     }
@@ -55,14 +55,14 @@ TEST_F(ListOperationsTest, CopyRangeIncludesBothEndsAndEndsAtRangeLength)
         4 * M);
     EventList clip;
     CopyRange(Track(), nullptr, clip, Position(2, 0), Position(3, 0));
-    EXPECT_EQ(Rows(clip), (std::vector<Row>{{61, 0, 10, 2}, {62, 100, 10, 3}, {63, 1920, 10, 4}, {END, 1920, 0, 0}}));
+    EXPECT_EQ(Rows(clip), (std::vector<Row> {{61, 0, 10, 2}, {62, 100, 10, 3}, {63, 1920, 10, 4}, {END, 1920, 0, 0}}));
     EXPECT_EQ(clip.Length(), 1920u);
     EXPECT_EQ(clip.Song(), nullptr);
 
     // With a mask only the flagged events of the range are copied.
     const SelectionMask mask = MaskOf({1, 0, 1, 0, 0, 0});
     CopyRange(Track(), &mask, clip, Position(2, 0), Position(3, 0));
-    EXPECT_EQ(Rows(clip), (std::vector<Row>{{62, 100, 10, 3}, {END, 1920, 0, 0}}));
+    EXPECT_EQ(Rows(clip), (std::vector<Row> {{62, 100, 10, 3}, {END, 1920, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, CopyPositionRangeExcludesTheEventAtTheEnd)
@@ -70,7 +70,7 @@ TEST_F(ListOperationsTest, CopyPositionRangeExcludesTheEventAtTheEnd)
     Fill({{61, 2 * M, 10, 2}, {63, 3 * M, 10, 4}}, 4 * M);
     EventList clip;
     CopyPositionRange(Track(), clip, Position(2, 0), Position(3, 0));
-    EXPECT_EQ(Rows(clip), (std::vector<Row>{{61, 0, 10, 2}, {END, 1920, 0, 0}}));
+    EXPECT_EQ(Rows(clip), (std::vector<Row> {{61, 0, 10, 2}, {END, 1920, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, EraseRangeDeletesSelectedEventsAndKeepsTheRest)
@@ -79,7 +79,7 @@ TEST_F(ListOperationsTest, EraseRangeDeletesSelectedEventsAndKeepsTheRest)
     // The EVENT_END lies at the end of the range and is flagged; it is never erased.
     const SelectionMask mask = MaskOf({1, 1, 0, 1, 1});
     EraseRange(Track(), &mask, Position(1, 0), Position(2, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, M - 1, 0, 0}, {62, M + 5, 0, 0}, {END, 2 * M, 0, 0}}));
+    EXPECT_EQ(Rows(Track()), (std::vector<Row> {{60, M - 1, 0, 0}, {62, M + 5, 0, 0}, {END, 2 * M, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, EraseRangeIgnoresEventsBeyondTheMask)
@@ -87,14 +87,15 @@ TEST_F(ListOperationsTest, EraseRangeIgnoresEventsBeyondTheMask)
     Fill({{60, M, 0, 0}, {61, M, 0, 0}, {62, M, 0, 0}}, 2 * M);
     const SelectionMask shortMask = MaskOf({0, 1});
     EraseRange(Track(), &shortMask, Position(1, 0), Position(2, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, M, 0, 0}, {62, M, 0, 0}, {END, 2 * M, 0, 0}}));
+    EXPECT_EQ(Rows(Track()), (std::vector<Row> {{60, M, 0, 0}, {62, M, 0, 0}, {END, 2 * M, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, DeleteShiftRemovesTheMeasureAndPullsLaterEventsBack)
 {
     Fill({{60, 100, 0, 0}, {61, M, 0, 0}, {62, 2 * M - 1, 0, 0}, {63, 2 * M, 0, 0}, {64, 3 * M + 7, 0, 0}}, 4 * M);
     DeleteShift(Track(), Position(1, 0), Position(2, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, 100, 0, 0}, {63, M, 0, 0}, {64, 2 * M + 7, 0, 0}, {END, 3 * M, 0, 0}}));
+    EXPECT_EQ(
+        Rows(Track()), (std::vector<Row> {{60, 100, 0, 0}, {63, M, 0, 0}, {64, 2 * M + 7, 0, 0}, {END, 3 * M, 0, 0}}));
     EXPECT_EQ(Track().Get(1)->GetPosition(), Position(1, 0));
 }
 
@@ -111,8 +112,8 @@ TEST_F(ListOperationsTest, InsertBlankMovesEventsFromThePositionOn)
 {
     Fill({{60, M - 1, 0, 0}, {61, M, 0, 0}, {62, M + 1, 0, 0}}, 2 * M);
     InsertBlank(Track(), Position(1, 0), 480);
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, M - 1, 0, 0}, {61, M + 480, 0, 0}, {62, M + 481, 0, 0},
-                                 {END, 2 * M + 480, 0, 0}}));
+    EXPECT_EQ(Rows(Track()),
+        (std::vector<Row> {{60, M - 1, 0, 0}, {61, M + 480, 0, 0}, {62, M + 481, 0, 0}, {END, 2 * M + 480, 0, 0}}));
     const auto before = Rows(Track());
     InsertBlank(Track(), Position(0, 0), 0);
     InsertBlank(Track(), Position(0, 0), -5);
@@ -129,8 +130,9 @@ TEST_F(ListOperationsTest, MergeClipPutsClipEventsAfterExistingOnesAtTheSameTime
     clip.Append(std::make_unique<Event>(EVENT_END, 0, 20, 0, 0));
     clip.Normalize();
     MergeClip(Track(), clip, Position(5, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, 5 * M, 0, 1}, {70, 5 * M, 0, 3}, {71, 5 * M + 5, 0, 4},
-                                 {61, 5 * M + 10, 0, 2}, {72, 5 * M + 10, 0, 5}, {END, 6 * M, 0, 0}}));
+    EXPECT_EQ(Rows(Track()),
+        (std::vector<Row> {{60, 5 * M, 0, 1}, {70, 5 * M, 0, 3}, {71, 5 * M + 5, 0, 4}, {61, 5 * M + 10, 0, 2},
+            {72, 5 * M + 10, 0, 5}, {END, 6 * M, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, MergeClipMovesTheEndToTheClipEnd)
@@ -142,7 +144,7 @@ TEST_F(ListOperationsTest, MergeClipMovesTheEndToTheClipEnd)
     clip.Append(std::make_unique<Event>(EVENT_END, 0, 1920, 0, 0));
     clip.Normalize();
     MergeClip(Track(), clip, Position(5, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, M, 0, 0}, {70, 5 * M + 100, 0, 0}, {END, 6 * M, 0, 0}}));
+    EXPECT_EQ(Rows(Track()), (std::vector<Row> {{60, M, 0, 0}, {70, 5 * M + 100, 0, 0}, {END, 6 * M, 0, 0}}));
     EXPECT_EQ(Track().Get(2)->GetPosition(), Position(6, 0));
 
     // A later end stays where it is; a list merged into itself doubles.
@@ -163,18 +165,19 @@ TEST_F(ListOperationsTest, InsertPasteOpensAGapForTheClip)
     clip.Normalize();
     InsertBlank(Track(), Position(1, 0), clip.Length());
     MergeClip(Track(), clip, Position(1, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, 100, 0, 0}, {70, M, 0, 0}, {71, M + 479, 0, 0}, {61, M + 480, 0, 0},
-                                 {62, M + 490, 0, 0}, {END, 2 * M + 480, 0, 0}}));
+    EXPECT_EQ(Rows(Track()),
+        (std::vector<Row> {{60, 100, 0, 0}, {70, M, 0, 0}, {71, M + 479, 0, 0}, {61, M + 480, 0, 0},
+            {62, M + 490, 0, 0}, {END, 2 * M + 480, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, ErasePositionRangeUsesCachedPositions)
 {
     Fill({{60, M - 1, 0, 0}, {61, M, 0, 0}, {62, 2 * M - 1, 0, 0}, {63, 2 * M, 0, 0}}, 2 * M);
     ErasePositionRange(Track(), Position(1, 0), Position(2, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, M - 1, 0, 0}, {63, 2 * M, 0, 0}, {END, 2 * M, 0, 0}}));
+    EXPECT_EQ(Rows(Track()), (std::vector<Row> {{60, M - 1, 0, 0}, {63, 2 * M, 0, 0}, {END, 2 * M, 0, 0}}));
     // A range holding only the EVENT_END keeps it.
     ErasePositionRange(Track(), Position(2, 0), Position(9, 0));
-    EXPECT_EQ(Rows(Track()), (std::vector<Row>{{60, M - 1, 0, 0}, {END, 2 * M, 0, 0}}));
+    EXPECT_EQ(Rows(Track()), (std::vector<Row> {{60, M - 1, 0, 0}, {END, 2 * M, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, PasteAtIndexInsertsAtThePreviousEventsTime)
@@ -217,7 +220,7 @@ TEST_F(ListOperationsTest, RangeOperationsNeedASong)
     piece.Append(std::make_unique<Event>(EVENT_END, 0, 9, 0, 0));
     piece.Normalize();
     MergeClip(detached, piece, Position(3, 0));
-    EXPECT_EQ(Rows(detached), (std::vector<Row>{{60, 7, 0, 0}, {END, 9, 0, 0}}));
+    EXPECT_EQ(Rows(detached), (std::vector<Row> {{60, 7, 0, 0}, {END, 9, 0, 0}}));
 }
 
 TEST_F(ListOperationsTest, MaskModesAddAndNarrow)
@@ -269,7 +272,7 @@ TEST_F(ListOperationsTest, DisplayFilterClearsHiddenEventsFromAMask)
     onlyControl7.controlMask.set(7);
     mask = all;
     onlyControl7.ApplyToMask(mask, list);
-    EXPECT_EQ(mask, (SelectionMask{0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(mask, (SelectionMask {0, 0, 1, 0, 0, 0, 0, 1}));
 
     EditDisplayFilter notesAndTexts;
     notesAndTexts.allEvents = false;
@@ -277,7 +280,7 @@ TEST_F(ListOperationsTest, DisplayFilterClearsHiddenEventsFromAMask)
     notesAndTexts.texts = true;
     mask = all;
     notesAndTexts.ApplyToMask(mask, list);
-    EXPECT_EQ(mask, (SelectionMask{1, 1, 0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(mask, (SelectionMask {1, 1, 0, 0, 0, 0, 1, 1}));
 
     EditDisplayFilter note61;
     note61.allEvents = false;
@@ -285,7 +288,7 @@ TEST_F(ListOperationsTest, DisplayFilterClearsHiddenEventsFromAMask)
     note61.programChanges = true;
     mask = all;
     note61.ApplyToMask(mask, list);
-    EXPECT_EQ(mask, (SelectionMask{0, 1, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(mask, (SelectionMask {0, 1, 0, 0, 1, 0, 0, 1}));
 }
 
 } // namespace

@@ -40,8 +40,8 @@ TEST(LumpChangeExpressionTest, ReadsTheOperationFromTheFirstCharacter)
 
 TEST(LumpChangeExpressionTest, InvalidInputCancels)
 {
-    for (const char* text : {"", "   ", ".5", "%50", "x2", "/0", "/0.0", "/-0", "*", "+", "*abc", "*inf", "*nan",
-             "/1e-400", "*1e400"}) {
+    for (const char* text :
+        {"", "   ", ".5", "%50", "x2", "/0", "/0.0", "/-0", "*", "+", "*abc", "*inf", "*nan", "/1e-400", "*1e400"}) {
         EXPECT_FALSE(LumpChangeExpression::Parse(LumpParameter::Value, text).has_value()) << '"' << text << '"';
     }
 }

@@ -62,7 +62,7 @@ TEST_F(LumpChangeTest, ValuesGatesAndKeysAreClampedAndTruncated)
         double x;
         int expected;
     };
-    for (const KeyCase& c : std::vector<KeyCase>{{60, 5, 65}, {120, 12, 127}, {3, -12, 0}, {EVENT_CC, 12, EVENT_CC}}) {
+    for (const KeyCase& c : std::vector<KeyCase> {{60, 5, 65}, {120, 12, 127}, {3, -12, 0}, {EVENT_CC, 12, EVENT_CC}}) {
         Event& event = Single(c.kind, 7, 0, 0);
         LumpChange(Track(), nullptr, LumpParameter::Key, LumpOperation::Add, c.x, nullptr);
         EXPECT_EQ(event.kind, c.expected) << static_cast<int>(c.kind);
@@ -92,7 +92,7 @@ TEST_F(LumpChangeTest, OnlySelectedEventsChangeAndTheEndKeepsItsFields)
         list.Append(std::make_unique<Event>(60, 0, t, 100, 100));
     list.Append(std::make_unique<Event>(EVENT_END, 0, 30, 0, 0));
     list.Normalize();
-    const SelectionMask mask{1, 0, 1, 1};
+    const SelectionMask mask {1, 0, 1, 1};
     LumpChange(list, &mask, LumpParameter::Value, LumpOperation::Set, 7, nullptr);
     LumpChange(list, &mask, LumpParameter::Gate, LumpOperation::Set, 7, nullptr);
     EXPECT_EQ(list.Get(0)->value, 7);
@@ -111,12 +111,12 @@ TEST_F(LumpChangeTest, StepChangesMoveLaterEvents)
     list.Append(std::make_unique<Event>(EVENT_END, 0, 1000, 0, 0));
     list.Normalize();
     // Subtracting 10 from a step of 5 gives 0 and from a step of 95 gives 85.
-    const SelectionMask mask{1, 1, 0, 0, 0};
+    const SelectionMask mask {1, 1, 0, 0, 0};
     LumpChange(list, &mask, LumpParameter::Step, LumpOperation::Add, -10, nullptr);
     std::vector<uint32_t> times;
     for (int32_t i = 0; i < list.Count(); ++i)
         times.push_back(list.Get(i)->time);
-    EXPECT_EQ(times, (std::vector<uint32_t>{0, 0, 85, 285, 985}));
+    EXPECT_EQ(times, (std::vector<uint32_t> {0, 0, 85, 285, 985}));
     EXPECT_EQ(list.Get(4)->GetPosition(), Position(0, 985));
 }
 
@@ -126,7 +126,8 @@ int64_t ReferenceAmount(int64_t a, LumpOperation operation, double x)
     double r = operation == LumpOperation::Set ? x : operation == LumpOperation::Add ? a + x : a * x;
     if (std::isnan(r))
         return 0;
-    return static_cast<int64_t>(std::clamp(std::trunc(r), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    return static_cast<int64_t>(
+        std::clamp(std::trunc(r), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 void ReferenceStepChange(EventList& list, const SelectionMask* mask, LumpOperation operation, double x)
@@ -148,8 +149,8 @@ TEST_F(LumpChangeTest, StepChangeMatchesSetStepOneByOneOnRandomTracks)
     std::mt19937 random(4100);
     const std::vector<std::pair<LumpOperation, double>> changes = {{LumpOperation::Multiply, 2.0},
         {LumpOperation::Multiply, 0.37}, {LumpOperation::Add, -50}, {LumpOperation::Add, 333.9},
-        {LumpOperation::Set, 0}, {LumpOperation::Set, 120}, {LumpOperation::Multiply, 5e7},
-        {LumpOperation::Set, 2e9}, {LumpOperation::Add, -3e9}, {LumpOperation::Multiply, -1}};
+        {LumpOperation::Set, 0}, {LumpOperation::Set, 120}, {LumpOperation::Multiply, 5e7}, {LumpOperation::Set, 2e9},
+        {LumpOperation::Add, -3e9}, {LumpOperation::Multiply, -1}};
     VDLFile expectedSong;
     for (int round = 0; round < 300; ++round) {
         EventList& list = Track();

@@ -92,12 +92,10 @@ TEST_F(QuantizeTest, SnapsStartAndWithAdjustGateTheEnd)
         uint16_t expectedGate;
     };
     const std::vector<Case> cases = {
-        {130, 100, 120, 100, false, 120, 100},
-        {130, 100, 120, 100, true, 120, 120},  // end 230 -> 240
-        {130, 100, 120, 50, false, 125, 100},
-        {180, 10, 120, 100, false, 240, 10},   // half a grid rounds up
-        {1900, 40, 480, 100, true, 1920, 0},   // into the next measure; the end 1940 snaps to 1920 too
-        {130, 100, 0, 100, false, 0, 100},     // grid 0 = one beat (480)
+        {130, 100, 120, 100, false, 120, 100}, {130, 100, 120, 100, true, 120, 120}, // end 230 -> 240
+        {130, 100, 120, 50, false, 125, 100}, {180, 10, 120, 100, false, 240, 10},   // half a grid rounds up
+        {1900, 40, 480, 100, true, 1920, 0}, // into the next measure; the end 1940 snaps to 1920 too
+        {130, 100, 0, 100, false, 0, 100},   // grid 0 = one beat (480)
     };
     for (const Case& c : cases) {
         EventList& list = Track();
@@ -122,13 +120,13 @@ TEST_F(QuantizeTest, OtherKindsStayAndMovedNotesFollowThemAtEqualTimes)
     list.Append(std::make_unique<Event>(EVENT_REST, 0, 130, 10, 5));
     list.Append(std::make_unique<Event>(EVENT_END, 0, 1000, 0, 0));
     list.Normalize();
-    const SelectionMask mask{1, 1, 1, 0, 1, 0};
+    const SelectionMask mask {1, 1, 1, 0, 1, 0};
     Quantize(list, &mask, 120, 100, false);
     std::vector<uint16_t> values;
     for (int32_t i = 0; i < list.Count(); ++i)
         values.push_back(list.Get(i)->value);
     // CC 7 stays at 115; at 120 the staying CC 10 comes first, then the moved note and rest in list order.
-    EXPECT_EQ(values, (std::vector<uint16_t>{2, 3, 1, 5, 4, 0}));
+    EXPECT_EQ(values, (std::vector<uint16_t> {2, 3, 1, 5, 4, 0}));
     EXPECT_EQ(list.Get(2)->time, 120u);
     EXPECT_EQ(list.Get(4)->time, 125u);
 }
@@ -214,8 +212,8 @@ TEST_F(QuantizeTest, MatchesTheStepByStepInsertOnRandomTracks)
                 kind = EVENT_REST;
             else
                 kind = otherKinds[random() % otherKinds.size()];
-            list.Append(std::make_unique<Event>(kind, 0, time, static_cast<uint16_t>(random() % 2000),
-                static_cast<uint16_t>(k)));
+            list.Append(std::make_unique<Event>(
+                kind, 0, time, static_cast<uint16_t>(random() % 2000), static_cast<uint16_t>(k)));
         }
         list.Append(std::make_unique<Event>(EVENT_END, 0, time + (random() % 2 ? random() % 5000 : 0), 0, 0));
         list.Normalize();
@@ -235,8 +233,8 @@ TEST_F(QuantizeTest, MatchesTheStepByStepInsertOnRandomTracks)
         EventList& expected = expectedSong.Events(20);
         ReferenceQuantize(expected, useMask ? &mask : nullptr, grid, strength, adjust);
         Quantize(list, useMask ? &mask : nullptr, grid, strength, adjust);
-        ASSERT_EQ(Snap(list), Snap(expected)) << "round " << round << " grid " << grid << " strength " << strength
-                                              << " adjust " << adjust;
+        ASSERT_EQ(Snap(list), Snap(expected))
+            << "round " << round << " grid " << grid << " strength " << strength << " adjust " << adjust;
         ASSERT_EQ(list.Length(), expected.Length());
     }
 }

@@ -14,9 +14,9 @@ TEST(SongLockStressTest, EditorAndWalkerShareATrack)
     VDLFile song;
     song.NewSong();
     EventList& track = song.Events(5);
-    std::atomic<bool> done{false};
-    std::atomic<int> faults{0};
-    std::atomic<long> passes{0};
+    std::atomic<bool> done {false};
+    std::atomic<int> faults {0};
+    std::atomic<long> passes {0};
 
     std::thread walker([&] {
         while (!done.load(std::memory_order_acquire)) {
@@ -53,7 +53,8 @@ TEST(SongLockStressTest, EditorAndWalkerShareATrack)
         if (round % 100 == 0) {
             // A run of inserts, placed in one merge.
             for (int k = 0; k < 20; ++k)
-                track.Insert(std::make_unique<Event>(61, 0, 0, 30, 90), Position(static_cast<uint16_t>(1 + k % 4), k * 11));
+                track.Insert(
+                    std::make_unique<Event>(61, 0, 0, 30, 90), Position(static_cast<uint16_t>(1 + k % 4), k * 11));
             track.Normalize();
         }
     }
@@ -91,7 +92,7 @@ TEST(SongLockStressTest, DetachedTakeFromAnotherThread)
     }
 }
 
-}
+} // namespace
 
 namespace {
 
@@ -101,8 +102,8 @@ TEST(SongLockStressTest, ConductorEditedWhilePlaybackCopiesEntries)
 {
     VDLFile song;
     song.NewSong();
-    std::atomic<bool> done{false};
-    std::atomic<int> faults{0};
+    std::atomic<bool> done {false};
+    std::atomic<int> faults {0};
     std::thread player([&] {
         while (!done.load(std::memory_order_acquire)) {
             for (uint32_t m = 0; m < 40; m += 3) {
@@ -148,4 +149,4 @@ TEST(SongLockStressTest, UnlockedAccessUnderAHeldLock)
     EXPECT_EQ(track.At(-1), nullptr);
 }
 
-}
+} // namespace

@@ -32,7 +32,7 @@ TEST(TimeSignatureTest, RecordLayoutIs80BytesLittleEndian)
 {
     TimeSignature entry = Entry(0x1234, 3, 8, 9, "Start");
     entry.reserved[0] = 0xAA;
-    std::array<uint8_t, 80> bytes{};
+    std::array<uint8_t, 80> bytes {};
     entry.WriteTo(bytes);
     EXPECT_EQ(bytes[0], 0x34);
     EXPECT_EQ(bytes[1], 0x12);
@@ -44,7 +44,7 @@ TEST(TimeSignatureTest, RecordLayoutIs80BytesLittleEndian)
     TimeSignature read;
     read.ReadFrom(bytes);
     EXPECT_EQ(read, entry);
-    std::array<uint8_t, 79> small{};
+    std::array<uint8_t, 79> small {};
     EXPECT_THROW(entry.WriteTo(small), std::out_of_range);
 }
 
@@ -61,7 +61,8 @@ TEST(TimeSignatureTest, FreshEntryAndMeasureLengths)
         uint32_t length;
     } cases[] = {{4, 4, 1920}, {3, 4, 1440}, {6, 8, 1440}, {7, 16, 840}, {1, 1, 1920}, {5, 2, 4800}};
     for (const Case& c : cases)
-        EXPECT_EQ(Entry(0, c.numerator, c.denominator).MeasureLength(480), c.length) << int(c.numerator) << "/" << int(c.denominator);
+        EXPECT_EQ(Entry(0, c.numerator, c.denominator).MeasureLength(480), c.length)
+            << int(c.numerator) << "/" << int(c.denominator);
 }
 
 TEST(TimeSignatureTest, BrokenEntriesNeverGiveAZeroLength)
@@ -252,10 +253,17 @@ TEST(TimeSignatureListParseTest, ParseAndFormat)
         uint16_t current;
         Position out;
     } cases[] = {
-        {"12", 0, {12, 0}},       {"12:240", 0, {12, 240}}, {"12.240", 0, {12, 240}},
-        {":240", 7, {7, 240}},    {".5", 3, {3, 5}},        {"  4:10", 0, {4, 10}},
-        {"-3:10", 0, {0, 10}},    {"7", 9, {7, 0}},         {"", 5, {0, 0}},
-        {"12:240 (Start)", 0, {12, 240}}, {"99999:1", 0, {65535, 1}},
+        {"12", 0, {12, 0}},
+        {"12:240", 0, {12, 240}},
+        {"12.240", 0, {12, 240}},
+        {":240", 7, {7, 240}},
+        {".5", 3, {3, 5}},
+        {"  4:10", 0, {4, 10}},
+        {"-3:10", 0, {0, 10}},
+        {"7", 9, {7, 0}},
+        {"", 5, {0, 0}},
+        {"12:240 (Start)", 0, {12, 240}},
+        {"99999:1", 0, {65535, 1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeSignatureList::ParsePosition(c.text, c.current), c.out) << c.text;
@@ -300,4 +308,4 @@ TEST_F(TimeSignatureListTest, EditingOperations)
     EXPECT_EQ(conductor.Find(3).numerator, 4); // empty list: a 4/4 stand-in
 }
 
-}
+} // namespace

@@ -30,7 +30,7 @@ protected:
     int32_t Count(int32_t track) { return song.Events(track).Count(); }
 
     VDLFile song;
-    UndoHistory history{song};
+    UndoHistory history {song};
     std::vector<std::tuple<int32_t, int32_t, int32_t>> told;
 };
 
@@ -118,7 +118,8 @@ TEST_F(UndoHistoryTest, UndoOfAWholeSongSnapshotRestoresTracksHeaderAndConductor
     fresh.NewSong();
     for (int32_t t = 0; t < VDLFile::SlotCount; ++t) {
         ASSERT_EQ(song.Events(t).Count(), fresh.Events(t).Count()) << t;
-        EXPECT_EQ(static_cast<const VDLTrackHeader&>(song.Track(t)), static_cast<const VDLTrackHeader&>(fresh.Track(t)));
+        EXPECT_EQ(
+            static_cast<const VDLTrackHeader&>(song.Track(t)), static_cast<const VDLTrackHeader&>(fresh.Track(t)));
     }
     EXPECT_EQ(song.header.Title(), "Untitled");
     EXPECT_EQ(song.conductor.Find(0).numerator, 4);

@@ -94,9 +94,14 @@ TEST_F(NewSongTest, ChannelTracks)
         uint16_t gate, value;
     };
     const std::vector<Expected> setupEvents = {
-        {EVENT_CC, 7, 480, 0, 100}, {EVENT_CC, 10, 540, 0, 64}, {EVENT_PC, 0, 600, 0xFFFF, 0},
-        {EVENT_CC, 91, 660, 0, 40}, {EVENT_CC, 93, 720, 0, 0},  {EVENT_CC, 94, 780, 0, 0},
-        {EVENT_CC, 74, 840, 0, 64}, {EVENT_CC, 71, 900, 0, 64},
+        {EVENT_CC, 7, 480, 0, 100},
+        {EVENT_CC, 10, 540, 0, 64},
+        {EVENT_PC, 0, 600, 0xFFFF, 0},
+        {EVENT_CC, 91, 660, 0, 40},
+        {EVENT_CC, 93, 720, 0, 0},
+        {EVENT_CC, 94, 780, 0, 0},
+        {EVENT_CC, 74, 840, 0, 64},
+        {EVENT_CC, 71, 900, 0, 64},
     };
     for (int t = 2; t < 18; ++t) {
         const VDLTrack& track = song.Track(t);
@@ -125,7 +130,7 @@ TEST_F(NewSongTest, NewSongResetsAChangedSong)
 {
     song.header.resolution = 96;
     song.header.SetTitle("Other");
-    song.conductor.Set(TimeSignature{});
+    song.conductor.Set(TimeSignature {});
     song.Events(30).Insert(std::make_unique<Event>(60, 0, 0, 10, 10), Position(2, 0));
     song.Track(30).SetName("x");
     song.NewSong(7);
@@ -149,7 +154,7 @@ TEST(VDLHeaderTest, ByteLayout)
     header.SetCopyright("(C)");
     header.conductorOffset = -2;
     header.reserved2[0] = 0x55;
-    std::array<uint8_t, 768> bytes{};
+    std::array<uint8_t, 768> bytes {};
     header.WriteTo(bytes);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes.data()), 8), "VRDL0101");
     EXPECT_EQ(bytes[8], 0xE0);
@@ -165,7 +170,7 @@ TEST(VDLHeaderTest, ByteLayout)
     VDLHeader read;
     read.ReadFrom(bytes);
     EXPECT_EQ(read, header);
-    std::array<uint8_t, 767> small{};
+    std::array<uint8_t, 767> small {};
     EXPECT_THROW(read.ReadFrom(small), std::out_of_range);
 }
 
@@ -200,9 +205,9 @@ TEST(VDLTrackHeaderTest, ByteLayout)
     header.drumBankLsb = 1;
     header.drumProgram = 2;
     header.SetName("Piano");
-    std::array<uint8_t, 128> bytes{};
+    std::array<uint8_t, 128> bytes {};
     header.WriteTo(bytes);
-    const std::array<uint8_t, 4> size{0x04, 0x03, 0x02, 0x01};
+    const std::array<uint8_t, 4> size {0x04, 0x03, 0x02, 0x01};
     EXPECT_TRUE(std::equal(size.begin(), size.end(), bytes.begin()));
     EXPECT_EQ(bytes[16], 1);
     EXPECT_EQ(bytes[17], 2);
@@ -350,7 +355,7 @@ TEST_F(SongTest, ChangeResolutionWithoutRescaleKeepsTicks)
     const Event* end = song.Events(5).Get(8);
     EXPECT_EQ(end->time, 1920u);
     EXPECT_EQ(end->GetPosition(), Position(5, 0)); // measures are 384 ticks now
-    song.ChangeResolution(0, true); // refused
+    song.ChangeResolution(0, true);                // refused
     EXPECT_EQ(song.Resolution(), 96);
     song.header.resolution = 0;
     song.ChangeResolution(480, true); // no old resolution to scale from: ticks stay
@@ -360,7 +365,7 @@ TEST_F(SongTest, ChangeResolutionWithoutRescaleKeepsTicks)
 
 TEST_F(SongTest, CloneIsDeepAndRestores)
 {
-    song.conductor.Set(TimeSignature{});
+    song.conductor.Set(TimeSignature {});
     std::unique_ptr<UndoObject> clone = song.Clone();
     EXPECT_EQ(clone->TypeId(), UndoTypeId::VDLFile);
     auto* copy = dynamic_cast<VDLFile*>(clone.get());
@@ -369,7 +374,8 @@ TEST_F(SongTest, CloneIsDeepAndRestores)
     EXPECT_EQ(copy->conductor.Entries(), song.conductor.Entries());
     EXPECT_EQ(copy->conductor.ResolutionSource(), &copy->header.resolution);
     for (int32_t i = 0; i < 64; ++i) {
-        EXPECT_EQ(static_cast<const VDLTrackHeader&>(copy->Track(i)), static_cast<const VDLTrackHeader&>(song.Track(i)));
+        EXPECT_EQ(
+            static_cast<const VDLTrackHeader&>(copy->Track(i)), static_cast<const VDLTrackHeader&>(song.Track(i)));
         ASSERT_EQ(copy->Events(i).Count(), song.Events(i).Count());
         EXPECT_EQ(copy->Events(i).Song(), copy);
         for (int32_t e = 0; e < song.Events(i).Count(); ++e)
@@ -401,4 +407,4 @@ TEST_F(SongTest, HeaderClonesCopyOnlyTheirBytes)
     EXPECT_EQ(dynamic_cast<VDLHeaderU&>(*headerClone).Title(), "Untitled");
 }
 
-}
+} // namespace

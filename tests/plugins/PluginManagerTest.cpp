@@ -14,12 +14,14 @@ class PluginFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) / ("plugins-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir())
+            / ("plugins-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
     }
     void TearDown() override { fs::remove_all(dir); }
     void Install(const std::string& file, const std::string& as = "")
@@ -37,7 +39,8 @@ protected:
 int32_t GroupId(const Plugin& plugin, const std::string& name)
 {
     for (const auto& g : plugin.Groups())
-        if (g.name == name) return g.id;
+        if (g.name == name)
+            return g.id;
     ADD_FAILURE() << "no group " << name;
     return -1;
 }
@@ -48,7 +51,7 @@ Event PluginEvent(std::vector<uint8_t> block)
     event.SetData(block);
     return event;
 }
-}
+} // namespace
 
 TEST_F(PluginFolder, ListsNewestFirstAndReadsIdentity)
 {
@@ -117,7 +120,8 @@ TEST_F(PluginFolder, GenerationCopiesOnlyCheckedRecords)
         std::vector<size_t> lengths;
         for (int32_t i = 0; i < list.Count(); ++i) {
             const Event* e = list.Get(i);
-            if (e->kind != EVENT_PLUGIN) continue;
+            if (e->kind != EVENT_PLUGIN)
+                continue;
             EXPECT_EQ(e->time, 0u);
             lengths.push_back(e->Data().size());
         }
@@ -138,7 +142,10 @@ TEST_F(PluginFolder, EditResultsOutsideTheBufferMeanNoChange)
     PluginManager manager(dir.string());
     auto block = [](uint8_t marker, size_t size = 70) {
         std::vector<uint8_t> b(size, 'x');
-        b[0] = 100; b[1] = 0; b[2] = 1; b[3] = 0;
+        b[0] = 100;
+        b[1] = 0;
+        b[2] = 1;
+        b[3] = 0;
         b[8] = marker;
         return b;
     };
@@ -148,11 +155,11 @@ TEST_F(PluginFolder, EditResultsOutsideTheBufferMeanNoChange)
         int result;
         size_t lengthAfter;
     } cases[] = {
-        {40, 70, 0, 40},              // edited to 40 bytes: exactly those 40 are kept
-        {0, 70, 1, 70},               // the plug-in declined
-        {30, 70, 1, 70},              // 300 does not fit the 256-byte buffer
+        {40, 70, 0, 40},                       // edited to 40 bytes: exactly those 40 are kept
+        {0, 70, 1, 70},                        // the plug-in declined
+        {30, 70, 1, 70},                       // 300 does not fit the 256-byte buffer
         {static_cast<uint8_t>(-5), 70, 1, 70}, // negative
-        {40, 300, 1, 300},            // a block larger than the edit buffer is refused, not cut
+        {40, 300, 1, 300},                     // a block larger than the edit buffer is refused, not cut
     };
     for (const auto& c : cases) {
         Event event = PluginEvent(block(c.marker, c.size));
@@ -182,5 +189,5 @@ TEST(PluginBlockView, ReadsStayInsideTheBlock)
     std::vector<uint8_t> withMessage(70, 0);
     withMessage[64] = 200; // claims 200 bytes, holds 4
     EXPECT_EQ(PluginBlockView::Message(withMessage).size(), 4u);
-    EXPECT_EQ(PluginBlockView::Id1(std::vector<uint8_t>{1}), 0);
+    EXPECT_EQ(PluginBlockView::Id1(std::vector<uint8_t> {1}), 0);
 }

@@ -14,7 +14,8 @@ protected:
     const Plugin& Library()
     {
         for (const auto& p : manager->Plugins())
-            if (p->Name() == "System Exclusive Library") return *p;
+            if (p->Name() == "System Exclusive Library")
+                return *p;
         throw std::runtime_error("SysExLibrary.VPG is not installed next to the executables");
     }
     Event Generate(const std::string& group)
@@ -40,7 +41,7 @@ protected:
     static std::unique_ptr<PluginManager> manager;
 };
 std::unique_ptr<PluginManager> SysExLibrary::manager;
-}
+} // namespace
 
 TEST_F(SysExLibrary, GeneratesTheStandardMessages)
 {
@@ -62,7 +63,8 @@ TEST_F(SysExLibrary, GeneratesTheStandardMessages)
         EXPECT_EQ(Sent(event), c.sent) << c.group;
         EXPECT_EQ(PluginBlockView::Name(event.Data()), c.group);
         EXPECT_EQ(PluginBlockView::ValueText(event.Data()), c.valueText);
-        EXPECT_EQ(manager->FindPlugin(PluginBlockView::Id1(event.Data()), PluginBlockView::Id2(event.Data())), &Library());
+        EXPECT_EQ(
+            manager->FindPlugin(PluginBlockView::Id1(event.Data()), PluginBlockView::Id2(event.Data())), &Library());
     }
 }
 

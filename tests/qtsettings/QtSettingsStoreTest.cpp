@@ -27,11 +27,11 @@ struct ConfigHomeCleanup {
 } cleanup;
 
 struct QtSettingsStoreTest : ::testing::Test {
-    QString file = QString::fromStdString(kConfigHome) + "/store-" +
-                   QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini";
+    QString file = QString::fromStdString(kConfigHome) + "/store-"
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini";
     void TearDown() override { QFile::remove(file); }
 };
-}
+} // namespace
 
 TEST_F(QtSettingsStoreTest, ValuesSurviveReopening)
 {
@@ -51,14 +51,14 @@ TEST_F(QtSettingsStoreTest, ValuesSurviveReopening)
     EXPECT_EQ(store.ReadNumber("PORTA"), -2);
     EXPECT_EQ(store.ReadNumber("inmask"), 0x7FFFFFFF);
     EXPECT_EQ(store.ReadString("History0"), text);
-    EXPECT_EQ(store.ReadString("History1"), "");      // present but empty
+    EXPECT_EQ(store.ReadString("History1"), ""); // present but empty
     EXPECT_EQ(store.ReadString("History2"), "123");
     EXPECT_EQ(store.ReadBytes("MainFrame"), bytes);
     EXPECT_FALSE(store.ReadNumber("missing"));
     EXPECT_FALSE(store.ReadString("missing"));
     EXPECT_FALSE(store.ReadBytes("missing"));
-    EXPECT_FALSE(store.ReadNumber("History0"));      // a text is not a number
-    EXPECT_FALSE(store.ReadNumber("MainFrame"));     // nor are raw bytes
+    EXPECT_FALSE(store.ReadNumber("History0"));  // a text is not a number
+    EXPECT_FALSE(store.ReadNumber("MainFrame")); // nor are raw bytes
     EXPECT_FALSE(store.ReadBytes("PORTA"));
     EXPECT_FALSE(store.ReadString("MainFrame"));
 }
@@ -76,7 +76,7 @@ TEST_F(QtSettingsStoreTest, ConfigRoundTrip)
     {
         QtSettingsStore store(file);
         config.SaveSettings(store);
-        MainFrameRect{10, -20, 800, 600}.Write(store);
+        MainFrameRect {10, -20, 800, 600}.Write(store);
     }
     QtSettingsStore store(file);
     Config loaded;

@@ -9,30 +9,31 @@
 namespace rcpcv_test {
 
 struct SmfEvent {
-  int64_t tick = 0;
-  // Channel event: status + data (running status expanded). Meta: FF type length data,
-  // as stored. SysEx: F0 + data (the length is left out).
-  std::vector<uint8_t> bytes;
+    int64_t tick = 0;
+    // Channel event: status + data (running status expanded). Meta: FF type length data,
+    // as stored. SysEx: F0 + data (the length is left out).
+    std::vector<uint8_t> bytes;
 
-  bool IsMeta(uint8_t type) const { return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == type; }
-  bool IsNoteOn() const { return bytes.size() == 3 && (bytes[0] & 0xF0) == 0x90 && bytes[2] != 0; }
-  bool IsNoteOff() const {
-    return bytes.size() == 3 && ((bytes[0] & 0xF0) == 0x80 || ((bytes[0] & 0xF0) == 0x90 && bytes[2] == 0));
-  }
-  // Payload of a meta event (after its length).
-  std::string MetaText() const;
+    bool IsMeta(uint8_t type) const { return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == type; }
+    bool IsNoteOn() const { return bytes.size() == 3 && (bytes[0] & 0xF0) == 0x90 && bytes[2] != 0; }
+    bool IsNoteOff() const
+    {
+        return bytes.size() == 3 && ((bytes[0] & 0xF0) == 0x80 || ((bytes[0] & 0xF0) == 0x90 && bytes[2] == 0));
+    }
+    // Payload of a meta event (after its length).
+    std::string MetaText() const;
 };
 
 struct SmfTrack {
-  std::vector<SmfEvent> events;  // the final FF 2F included
-  int64_t EndTick() const { return events.empty() ? 0 : events.back().tick; }
-  std::size_t NoteOns() const;
+    std::vector<SmfEvent> events; // the final FF 2F included
+    int64_t EndTick() const { return events.empty() ? 0 : events.back().tick; }
+    std::size_t NoteOns() const;
 };
 
 struct SmfFile {
-  int format = 0;
-  int division = 0;
-  std::vector<SmfTrack> tracks;
+    int format = 0;
+    int division = 0;
+    std::vector<SmfTrack> tracks;
 };
 
 // Fails on any structural fault: bad chunk sizes, over-long delta times, data bytes
@@ -47,4 +48,4 @@ bool NotesBalanced(const SmfTrack& track, std::string& error);
 std::vector<SmfEvent> ParseEvents(const std::string& text);
 std::string FormatEvents(const std::vector<SmfEvent>& events);
 
-}  // namespace rcpcv_test
+} // namespace rcpcv_test

@@ -32,10 +32,12 @@ Bytes ReadFile(const std::string& path)
 {
     Bytes bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
+    if (!f)
+        return bytes;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(f);
     return bytes;
 }
@@ -53,7 +55,8 @@ std::vector<std::string> Names(const std::string& dir)
     std::vector<std::string> names;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
         ::closedir(d);
     }
     std::sort(names.begin(), names.end());
@@ -63,7 +66,8 @@ std::vector<std::string> Names(const std::string& dir)
 void RemoveAllBut(const std::string& dir, const std::string& keep)
 {
     for (const std::string& name : Names(dir))
-        if (name != keep) ::unlink((dir + "/" + name).c_str());
+        if (name != keep)
+            ::unlink((dir + "/" + name).c_str());
 }
 
 // A song of `events` notes, exclusive and control events spread over the tracks.
@@ -95,15 +99,13 @@ void FillSong(VDLFile& song, int events)
 
 // The failures the file commands report as "書き込みエラー": every code but
 // VDL_OK shows that message; these two are the ones Save returns.
-bool IsReportedWriteError(int code)
-{
-    return code == VDL_WRITE_FAILED || code == VDL_CANNOT_OPEN;
-}
+bool IsReportedWriteError(int code) { return code == VDL_WRITE_FAILED || code == VDL_CANNOT_OPEN; }
 
 int ExitCodeOf(pid_t child)
 {
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
     return WEXITSTATUS(status);
 }
 
@@ -144,7 +146,7 @@ protected:
     std::string path;
     Bytes old;
 };
-}
+} // namespace
 
 TEST_F(SaveSafety, KilledAtAHundredPointsLeavesTheOldOrTheNewFile)
 {
@@ -196,7 +198,8 @@ TEST_F(SaveSafety, KilledAtAHundredPointsLeavesTheOldOrTheNewFile)
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), VDL_OK) << "round " << round;
+        if (WIFEXITED(status))
+            EXPECT_EQ(WEXITSTATUS(status), VDL_OK) << "round " << round;
 
         const Bytes now = ReadFile(path);
         const bool isOld = now == old;
@@ -210,8 +213,9 @@ TEST_F(SaveSafety, KilledAtAHundredPointsLeavesTheOldOrTheNewFile)
         strays += static_cast<int>(names.size()) - 1;
         RemoveAllBut(dir, "song.vdl");
     }
-    std::printf("serialise %lld us, whole save %lld us; %d kills left the old file, %d the new one, %d temporary files left\n",
-                static_cast<long long>(serialise), static_cast<long long>(whole), sawOld, sawNew, strays);
+    std::printf(
+        "serialise %lld us, whole save %lld us; %d kills left the old file, %d the new one, %d temporary files left\n",
+        static_cast<long long>(serialise), static_cast<long long>(whole), sawOld, sawNew, strays);
     // Both outcomes occur, so the kill points really span the save.
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
@@ -228,20 +232,20 @@ TEST_F(SaveSafety, FullDiskFailsAndKeepsTheOldFile)
     for (rlim_t limit : limits) {
         const int result = SaveInChild(song, path, [limit] {
             ::signal(SIGXFSZ, SIG_IGN);
-            rlimit r{limit, limit};
+            rlimit r {limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &r);
         });
         EXPECT_TRUE(IsReportedWriteError(result)) << "limit " << limit << ": result " << result;
         EXPECT_EQ(ReadFile(path), old) << "limit " << limit;
-        EXPECT_EQ(Names(dir), std::vector<std::string>{"song.vdl"}) << "limit " << limit;
+        EXPECT_EQ(Names(dir), std::vector<std::string> {"song.vdl"}) << "limit " << limit;
     }
     // The same limit with room for the whole file: the save goes through.
     EXPECT_EQ(SaveInChild(song, path,
-                          [&] {
-                              rlimit r{fresh.size(), fresh.size()};
-                              ::setrlimit(RLIMIT_FSIZE, &r);
-                          }),
-              VDL_OK);
+                  [&] {
+                      rlimit r {fresh.size(), fresh.size()};
+                      ::setrlimit(RLIMIT_FSIZE, &r);
+                  }),
+        VDL_OK);
     EXPECT_EQ(ReadFile(path), fresh);
 }
 
@@ -256,17 +260,20 @@ TEST_F(SaveSafety, FolderTheUserCannotWriteFailsAndKeepsTheOldFile)
     // A folder owned by someone else, without write permission for the saver:
     // as root, save from a child that dropped to the unprivileged user.
     const bool root = ::geteuid() == 0;
-    if (!root) ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    if (!root)
+        ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     const int result = SaveInChild(song, path, [root] {
         if (root) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(100);
         }
     });
-    if (!root) ::chmod(dir.c_str(), 0755);
+    if (!root)
+        ::chmod(dir.c_str(), 0755);
     ASSERT_NE(result, 100) << "cannot drop privileges";
     EXPECT_TRUE(IsReportedWriteError(result)) << "result " << result;
     EXPECT_EQ(result, VDL_CANNOT_OPEN);
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"song.vdl"});
+    EXPECT_EQ(Names(dir), std::vector<std::string> {"song.vdl"});
     EXPECT_STREQ(SongFileMessages::WriteError, "書き込みエラー");
 }

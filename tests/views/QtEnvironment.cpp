@@ -26,4 +26,4 @@ private:
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-}
+} // namespace

@@ -29,18 +29,17 @@ struct TrackMonitorTest : ::testing::Test, MonitorFixture {
     void BuildSong()
     {
         EngineTest::SetEvents(song, 1,
-                              {Program(0, 0, 0, 0), Control(7, 0, 110), Control(10, 0, 40), Control(64, 0, 127),
-                               Note(60, 0, 4), Note(64, 0, 60), Note(67, 0, 60), Note(71, 0, 60), Note(48, 2, 60)},
-                              480);
+            {Program(0, 0, 0, 0), Control(7, 0, 110), Control(10, 0, 40), Control(64, 0, 127), Note(60, 0, 4),
+                Note(64, 0, 60), Note(67, 0, 60), Note(71, 0, 60), Note(48, 2, 60)},
+            480);
         EngineTest::SetEvents(song, 2,
-                              {Program(0, 4, 8, 0), Control(7, 0, 96), Control(11, 0, 80), Control(1, 0, 30),
-                               Control(153, 0, 8192 - 2000), Note(62, 0, 60), Note(66, 0, 60), Note(69, 0, 60),
-                               Note(72, 0, 60)},
-                              480);
+            {Program(0, 4, 8, 0), Control(7, 0, 96), Control(11, 0, 80), Control(1, 0, 30),
+                Control(153, 0, 8192 - 2000), Note(62, 0, 60), Note(66, 0, 60), Note(69, 0, 60), Note(72, 0, 60)},
+            480);
         EngineTest::SetEvents(song, 3,
-                              {Program(0, 48, 0, 0), Control(7, 0, 64), Control(91, 0, 90), Control(93, 0, 70),
-                               Control(94, 0, 10), Note(36, 0, 60), Note(43, 0, 60)},
-                              480);
+            {Program(0, 48, 0, 0), Control(7, 0, 64), Control(91, 0, 90), Control(93, 0, 70), Control(94, 0, 10),
+                Note(36, 0, 60), Note(43, 0, 60)},
+            480);
         song.tracks[3].port = 2;
         song.tracks[4].channel = 255;
         song.tracks[5].mode = TRACK_RHYTHM;
@@ -71,7 +70,7 @@ std::vector<bool> GlyphPicture(int code)
             picture.push_back(MonitorFont::Pixel(code, x, y));
     return picture;
 }
-}
+} // namespace
 
 TEST(MonitorFontTest, EveryGlyphIsDrawnAndDistinct)
 {
@@ -131,8 +130,8 @@ TEST_F(TrackMonitorTest, HeaderShowsEveryMelodyTracksKeysAndTheirChords)
 TEST_F(TrackMonitorTest, ScreenshotWhileASongPlays)
 {
     BuildSong();
-    settings.UserGauges[0] = Config::UserGauge{"Exp.", 0, 127, 0, 11};
-    settings.UserGauges[1] = Config::UserGauge{"Pan", -64, 63, 64, 10};
+    settings.UserGauges[0] = Config::UserGauge {"Exp.", 0, 127, 0, 11};
+    settings.UserGauges[1] = Config::UserGauge {"Pan", -64, 63, 64, 10};
     Attach();
     TTrackMonitor monitor(Source());
     monitor.resize(monitor.sizeHint());
@@ -147,7 +146,8 @@ TEST_F(TrackMonitorTest, ScreenshotWhileASongPlays)
     // The header and the first rows three times as large, to judge the glyphs.
     const QImage zoom = shot.copy(0, 0, 480, 120).scaled(1440, 360, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     zoom.save(QDir(QStringLiteral(VARDEL_BIN_DIR)).filePath(QStringLiteral("monitor-screenshot-zoom.png")));
-    const QImage keys = shot.copy(shot.width() - 330, 0, 330, 120).scaled(990, 360, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage keys
+        = shot.copy(shot.width() - 330, 0, 330, 120).scaled(990, 360, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     keys.save(QDir(QStringLiteral(VARDEL_BIN_DIR)).filePath(QStringLiteral("monitor-screenshot-keys.png")));
 
     // The rows start 30 pixels down inside a 2-pixel sunken edge; track 1's keyboard shows
@@ -160,7 +160,7 @@ TEST_F(TrackMonitorTest, ScreenshotWhileASongPlays)
     EXPECT_EQ(shot.pixelColor(keyboard + MGadgetKeyboard::KeyRect(60).topLeft()), QColor(255, 255, 0));
     // The header's chord line is white.
     const QPoint chord(TTrackMonitor::HeaderLeft + monitor.Header()->Chord()->right - 2,
-                       TTrackMonitor::HeaderTop + monitor.Header()->Chord()->top + 1);
+        TTrackMonitor::HeaderTop + monitor.Header()->Chord()->top + 1);
     EXPECT_EQ(shot.pixelColor(chord), QColor(255, 255, 255));
     EXPECT_EQ(monitor.windowTitle(), QStringLiteral("演奏モニタ"));
 }
@@ -193,6 +193,7 @@ TEST(TrackMonitorAppTest, CommandOpensTheMonitorInTheMainWindow)
     app.MainWindow()->resize(1100, 600);
     windows.back()->showMaximized();
     QApplication::processEvents();
-    app.MainWindow()->grab().save(QDir(QStringLiteral(VARDEL_BIN_DIR)).filePath(QStringLiteral("monitor-in-main-window.png")));
+    app.MainWindow()->grab().save(
+        QDir(QStringLiteral(VARDEL_BIN_DIR)).filePath(QStringLiteral("monitor-in-main-window.png")));
     app.DestroyMainWindow();
 }

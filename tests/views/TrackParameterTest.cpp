@@ -35,16 +35,15 @@ struct TrackParameterTest : ::testing::Test, MonitorFixture {
         return sent;
     }
 };
-}
-
+} // namespace
 
 TEST_F(TrackParameterTest, RowShowsThePlayedProgramBankAndControllers)
 {
     EngineTest::SetEvents(song, 2,
-                          {Program(0, 4, 8, 0), Control(7, 0, 90), Control(10, 0, 32), Control(11, 0, 120),
-                           Control(153, 0, 8192 + 300), Control(1, 0, 7), Control(91, 0, 50), Control(93, 0, 20),
-                           Control(94, 0, 3), Note(60, 0, 100), Note(64, 0, 100), Note(67, 0, 100)},
-                          480);
+        {Program(0, 4, 8, 0), Control(7, 0, 90), Control(10, 0, 32), Control(11, 0, 120), Control(153, 0, 8192 + 300),
+            Control(1, 0, 7), Control(91, 0, 50), Control(93, 0, 20), Control(94, 0, 3), Note(60, 0, 100),
+            Note(64, 0, 100), Note(67, 0, 100)},
+        480);
     song.tracks[2].port = 1;
     Attach();
     MakeRows();
@@ -69,7 +68,9 @@ TEST_F(TrackParameterTest, RowShowsThePlayedProgramBankAndControllers)
     for (size_t c = 0; c < 8; ++c)
         EXPECT_EQ(row.values[c]->Text(), values[c]) << "column " << c;
     EXPECT_EQ(row.activeNotes->Text(), "3  ");
-    EXPECT_EQ(row.chord->Text(), "\x10\x14" "C ");
+    EXPECT_EQ(row.chord->Text(),
+        "\x10\x14"
+        "C ");
 
     // What changed flashes; what did not stays grey.
     EXPECT_EQ(row.program->flash, MGadget::FlashSteps);
@@ -142,8 +143,8 @@ TEST_F(TrackParameterTest, SilentTrackShowsDashes)
 
 TEST_F(TrackParameterTest, SustainHeldKeysShowYellowAndStillFormTheChord)
 {
-    EngineTest::SetEvents(song, 1,
-                          {Control(64, 0, 127), Note(60, 1, 2), Note(64, 1, 50), Note(67, 1, 50), Note(72, 10, 2)}, 480);
+    EngineTest::SetEvents(
+        song, 1, {Control(64, 0, 127), Note(60, 1, 2), Note(64, 1, 50), Note(67, 1, 50), Note(72, 10, 2)}, 480);
     Attach();
     MakeRows();
     Ticks(6); // the C has ended, the pedal holds it
@@ -152,7 +153,9 @@ TEST_F(TrackParameterTest, SustainHeldKeysShowYellowAndStillFormTheChord)
     const QImage& keys = row.keyboard->Picture();
     EXPECT_EQ(keys.pixelColor(MGadgetKeyboard::KeyRect(60).topLeft()), QColor(255, 255, 0));
     EXPECT_EQ(keys.pixelColor(MGadgetKeyboard::KeyRect(64).topLeft()), QColor(255, 0, 0));
-    EXPECT_EQ(row.chord->Text(), "\x10\x14" "C ");
+    EXPECT_EQ(row.chord->Text(),
+        "\x10\x14"
+        "C ");
     EXPECT_EQ(row.activeNotes->Text(), "2  ");
 }
 
@@ -169,7 +172,7 @@ TEST_F(TrackParameterTest, KeyboardGeometry)
         EXPECT_EQ(MGadgetKeyboard::KeyRect(blackPitch[i] + 12 * 9), QRect(blackLeft[i] + 28 * 9, 1, 3, 6));
     // Keys 120-127 are not shown; values for them change nothing.
     MGadgetKeyboard keyboard(nullptr, QPoint(0, 0));
-    std::array<int32_t, 128> values{};
+    std::array<int32_t, 128> values {};
     values[121] = 1;
     EXPECT_FALSE(keyboard.SetValues(values));
     values[119] = 1;
@@ -188,8 +191,8 @@ TEST_F(TrackParameterTest, ControlStepsStayWithinTheModulesRawRange)
 {
     struct Case {
         const char* what;
-        int column;      // index into the controller columns, -1 MSB, -2 program
-        int32_t start;   // raw value (program 0-based)
+        int column;    // index into the controller columns, -1 MSB, -2 program
+        int32_t start; // raw value (program 0-based)
         Qt::MouseButton button;
         int32_t expected;
         std::vector<Bytes> sent; // channel 0 (track 1)
@@ -242,7 +245,7 @@ TEST_F(TrackParameterTest, ClickedBarStepsItsControlAndTheRowFlashes)
     player->trackStates[2].controls[11].store(100);
     Click(*rows, *row.bars[2]); // Exp
     EXPECT_EQ(player->trackStates[2].controls[11].load(), 101);
-    EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xB1, 11, 101}}));
+    EXPECT_EQ(Sent(), (std::vector<Bytes> {{0xB1, 11, 101}}));
     EXPECT_EQ(row.values[2]->Text(), "101");
     EXPECT_EQ(row.values[2]->flash, MGadget::FlashSteps);
 }
@@ -265,7 +268,7 @@ TEST_F(TrackParameterTest, MuteSoloAndUnmuteAll)
     Sent();
     Click(*rows, *Row(2).play);
     EXPECT_TRUE(player->trackStates[2].muted.load());
-    EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xB1, 120, 0}}));
+    EXPECT_EQ(Sent(), (std::vector<Bytes> {{0xB1, 120, 0}}));
     EXPECT_EQ(Row(2).play->Text(), "Mute");
     Click(*rows, *Row(2).play);
     EXPECT_FALSE(player->trackStates[2].muted.load());
@@ -361,8 +364,8 @@ TEST_F(TrackParameterTest, ReloadedModulesRenameTheInstrument)
 
 TEST_F(TrackParameterTest, UserGaugesFromTheSettings)
 {
-    settings.UserGauges[0] = Config::UserGauge{"Pan", -64, 63, 64, 10};
-    settings.UserGauges[1] = Config::UserGauge{"Rev", 0, 100, 0, 91};
+    settings.UserGauges[0] = Config::UserGauge {"Pan", -64, 63, 64, 10};
+    settings.UserGauges[1] = Config::UserGauge {"Rev", 0, 100, 0, 91};
     EngineTest::SetEvents(song, 1, {Control(10, 0, 20)}, 480);
     Attach();
     MakeRows();

@@ -8,7 +8,8 @@
 
 bool EditSysExValue(void* parentWindow, const SysExMessages::Group& group, uint32_t& value)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
     QDialog dialog(static_cast<QWidget*>(parentWindow));
     dialog.setWindowTitle(QString::fromUtf8(group.name));
     auto* layout = new QFormLayout(&dialog);
@@ -16,7 +17,8 @@ bool EditSysExValue(void* parentWindow, const SysExMessages::Group& group, uint3
     QSpinBox* number = nullptr;
     if (group.valueNames) {
         types = new QComboBox(&dialog);
-        for (int i = 0; group.valueNames[i]; ++i) types->addItem(QString::fromUtf8(group.valueNames[i]));
+        for (int i = 0; group.valueNames[i]; ++i)
+            types->addItem(QString::fromUtf8(group.valueNames[i]));
         types->setCurrentIndex(static_cast<int>(value));
         layout->addRow(QStringLiteral("種類"), types);
     } else {
@@ -29,7 +31,8 @@ bool EditSysExValue(void* parentWindow, const SysExMessages::Group& group, uint3
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
     value = static_cast<uint32_t>(types ? types->currentIndex() : number->value());
     return true;
 }

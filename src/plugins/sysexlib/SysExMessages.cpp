@@ -7,9 +7,10 @@
 #include <cstring>
 
 namespace {
-const char* const ReverbTypes[] = {"Room 1", "Room 2", "Room 3", "Hall 1", "Hall 2", "Plate", "Delay", "Panning Delay", nullptr};
+const char* const ReverbTypes[]
+    = {"Room 1", "Room 2", "Room 3", "Hall 1", "Hall 2", "Plate", "Delay", "Panning Delay", nullptr};
 const char* const ChorusTypes[] = {"Chorus 1", "Chorus 2", "Chorus 3", "Chorus 4", "Feedback Chorus", "Flanger",
-                                   "Short Delay", "Short Delay (FB)", nullptr};
+    "Short Delay", "Short Delay (FB)", nullptr};
 
 void Put16(std::vector<uint8_t>& b, size_t offset, uint32_t v)
 {
@@ -24,12 +25,14 @@ void PutText(std::vector<uint8_t>& b, size_t offset, size_t room, const std::str
 bool SameText(const std::string& a, const char* b)
 {
     size_t n = std::strlen(b);
-    if (a.size() != n) return false;
+    if (a.size() != n)
+        return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
-}
+} // namespace
 
 namespace SysExMessages {
 const std::vector<Group>& Groups()
@@ -48,7 +51,8 @@ const std::vector<Group>& Groups()
 const Group* FindGroup(uint16_t id)
 {
     for (const auto& g : Groups())
-        if (g.id == id) return &g;
+        if (g.id == id)
+            return &g;
     return nullptr;
 }
 
@@ -56,20 +60,31 @@ std::string TemplateText(const Group& group, uint32_t value)
 {
     char buffer[128];
     switch (group.id) {
-    case 1: return "0xF0 0x7E 0x7F 0x09 0x01 0xF7";
-    case 2: return "0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x00 0x7F 0x00 ] 0xF7";
-    case 3: return "0xF0 0x43 0x10 0x4C 0x00 0x00 0x7E 0x00 0xF7";
-    case 4: std::snprintf(buffer, sizeof buffer, "0xF0 0x7F 0x7F 0x04 0x01 0x00 %u 0xF7", value); return buffer;
-    case 5: std::snprintf(buffer, sizeof buffer, "0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x01 0x30 %u ] 0xF7", value); return buffer;
-    case 6: std::snprintf(buffer, sizeof buffer, "0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x01 0x38 %u ] 0xF7", value); return buffer;
+    case 1:
+        return "0xF0 0x7E 0x7F 0x09 0x01 0xF7";
+    case 2:
+        return "0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x00 0x7F 0x00 ] 0xF7";
+    case 3:
+        return "0xF0 0x43 0x10 0x4C 0x00 0x00 0x7E 0x00 0xF7";
+    case 4:
+        std::snprintf(buffer, sizeof buffer, "0xF0 0x7F 0x7F 0x04 0x01 0x00 %u 0xF7", value);
+        return buffer;
+    case 5:
+        std::snprintf(buffer, sizeof buffer, "0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x01 0x30 %u ] 0xF7", value);
+        return buffer;
+    case 6:
+        std::snprintf(buffer, sizeof buffer, "0xF0 0x41 0x10 0x42 0x12 [ 0x40 0x01 0x38 %u ] 0xF7", value);
+        return buffer;
     }
     return "";
 }
 
 std::string ValueText(const Group& group, uint32_t value)
 {
-    if (group.valueNames) return group.valueNames[value];
-    if (group.minValue == group.maxValue) return "";
+    if (group.valueNames)
+        return group.valueNames[value];
+    if (group.minValue == group.maxValue)
+        return "";
     return std::to_string(value);
 }
 
@@ -85,7 +100,7 @@ std::vector<uint8_t> MakeBlock(const Group& group, uint32_t value)
     Put16(block, PluginBlock::ValueOffset + 2, value >> 16);
     PutText(block, PluginBlock::NameOffset, PluginBlock::ValueTextOffset - PluginBlock::NameOffset, group.name);
     PutText(block, PluginBlock::ValueTextOffset, PluginBlock::MessageLengthOffset - PluginBlock::ValueTextOffset,
-            ValueText(group, value));
+        ValueText(group, value));
     Put16(block, PluginBlock::MessageLengthOffset, static_cast<uint32_t>(message.bytes.size()));
     std::memcpy(block.data() + PluginBlock::MessageOffset, message.bytes.data(), message.bytes.size());
     return block;
@@ -101,9 +116,11 @@ bool ParseValue(const Group& group, const std::string& text, uint32_t& value)
             }
     char* end = nullptr;
     long number = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != 0) return false;
-    if (number < static_cast<long>(group.minValue) || number > static_cast<long>(group.maxValue)) return false;
+    if (end == text.c_str() || *end != 0)
+        return false;
+    if (number < static_cast<long>(group.minValue) || number > static_cast<long>(group.maxValue))
+        return false;
     value = static_cast<uint32_t>(number);
     return true;
 }
-}
+} // namespace SysExMessages

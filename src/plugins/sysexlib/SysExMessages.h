@@ -30,4 +30,4 @@ std::string ValueText(const Group& group, uint32_t value);
 std::vector<uint8_t> MakeBlock(const Group& group, uint32_t value);
 // Parses typed text: a number, or one of the value names (letter case ignored).
 bool ParseValue(const Group& group, const std::string& text, uint32_t& value);
-}
+} // namespace SysExMessages
