@@ -1,9 +1,10 @@
 #pragma once
 #include <string>
 
-// Where device open failures go: the GUI shows the text in a message box with
-// an OK button, the CLI prints it. Called once per failed open, on the thread
-// that opened the devices.
+// Where device failures go: the GUI shows the text in a message box with an
+// OK button, the CLI prints it. Called once per failed open, on the thread that
+// opened the devices, and (when set on a MIDIOut) once per output port that
+// drops a message, on the thread that sent it.
 class DeviceFailureReporter {
 public:
     virtual ~DeviceFailureReporter() = default;
@@ -13,4 +14,5 @@ public:
 namespace DeviceMessages {
 inline constexpr const char* MidiOutOpenFailed = "MIDI OUTデバイスのオープンに失敗しました。";
 inline constexpr const char* MidiInOpenFailed = "MIDI INデバイスがオープンできません。";
+inline constexpr const char* MidiOutMessageDropped = "MIDI OUTデバイスが送れないメッセージを破棄しました。";
 } // namespace DeviceMessages

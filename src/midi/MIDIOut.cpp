@@ -4,7 +4,12 @@
 #include "midi/MidiDevices.h"
 #include "midi/MidiMessage.h"
 #include "midi/RtMidiOutputDevice.h"
+#include <algorithm>
 #include <cstring>
+
+namespace {
+std::string PortName(int port) { return "Port " + std::string(1, static_cast<char>('A' + port)); }
+} // namespace
 
 MIDIOut::MIDIOut() : longBuffer(new uint8_t[LongBufferSize]()) {}
 
@@ -85,7 +90,7 @@ MIDIOut::~MIDIOut()
 void MIDIOut::Fail(int port, const std::string& why)
 {
     openFailed = true;
-    failureDetails.push_back("Port " + std::string(1, static_cast<char>('A' + port)) + ": " + why);
+    failureDetails.push_back(PortName(port) + ": " + why);
 }
 
 const std::string& MIDIOut::DeviceName(int port) const
@@ -94,24 +99,72 @@ const std::string& MIDIOut::DeviceName(int port) const
     return IsOpen(port) ? deviceNames[port] : none;
 }
 
+bool MIDIOut::NoteDrop(int port, const std::string& what)
+{
+    if (dropNoted[port])
+        return false;
+    dropNoted[port] = true;
+    dropDetails.push_back(
+        PortName(port) + (deviceNames[port].empty() ? "" : " (" + deviceNames[port] + ")") + ": " + what);
+    return true;
+}
+
+void MIDIOut::ReportDrop()
+{
+    if (DeviceFailureReporter* reporter = failureReporter.load())
+        reporter->ReportDeviceFailure(DeviceMessages::MidiOutMessageDropped);
+}
+
+std::vector<std::string> MIDIOut::DropDetails() const
+{
+    AutoLock hold(const_cast<MIDIOut*>(this));
+    return dropDetails;
+}
+
 void MIDIOut::ShortMsg(int track, int port, uint32_t message)
 {
     if (track == 0 || !IsOpen(port))
         return;
-    AutoLock hold(this);
-    devices[port]->SendShort(message);
+    bool first = false;
+    {
+        AutoLock hold(this);
+        devices[port]->SendShort(message);
+        if (devices[port]->TakeLost() > 0)
+            first = NoteDrop(port, "the device lost a message (its queue stayed full)");
+    }
+    if (first)
+        ReportDrop();
 }
 
 void MIDIOut::LongMsg(int track, int port, const uint8_t* bytes, int length)
 {
     if (track == 0 || !IsOpen(port) || length <= 0 || length >= LongBufferSize || !bytes)
         return;
-    AutoLock hold(this);
-    std::memcpy(longBuffer.get(), bytes, static_cast<size_t>(length));
-    // Devices take one complete message per send; every send has handed the
-    // bytes over (copied or played) when it returns, so the buffer is free
-    // for the next call once the lock is released.
-    MidiOutputDevice* device = devices[port];
-    MidiMessage::ForEachMessage(longBuffer.get(), static_cast<size_t>(length),
-        [device](const uint8_t* message, size_t size) { device->SendMessage(message, size); });
+    bool first = false;
+    {
+        AutoLock hold(this);
+        std::memcpy(longBuffer.get(), bytes, static_cast<size_t>(length));
+        // Devices take one complete message per send; every send has handed the
+        // bytes over (copied or played) when it returns, so the buffer is free
+        // for the next call once the lock is released. A message longer than the
+        // device carries is not handed to it (it would lose it unannounced).
+        MidiOutputDevice* device = devices[port];
+        const size_t limit = device->MessageLimit();
+        size_t oversized = 0;
+        MidiMessage::ForEachMessage(
+            longBuffer.get(), static_cast<size_t>(length), [&](const uint8_t* message, size_t size) {
+                if (size > limit)
+                    oversized = std::max(oversized, size);
+                else
+                    device->SendMessage(message, size);
+            });
+        if (oversized > 0)
+            first = NoteDrop(port,
+                "a message of " + std::to_string(oversized) + " bytes was dropped: the device carries at most "
+                    + std::to_string(limit));
+        if (device->TakeLost() > 0)
+            first |= NoteDrop(port, "the device lost a message (its queue stayed full)");
+    }
+    if (first)
+        ReportDrop();
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include "midi/DeviceFailureReporter.h"
 #include "midi/MIDIOutBase.h"
 #include "midi/MidiOutputDevice.h"
 #include "midi/MidiPortOptions.h"
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +40,21 @@ public:
     // Why ports did not open, one line per port, for logs and details.
     const std::vector<std::string>& FailureDetails() const { return failureDetails; }
 
+    // Where a port's first dropped message is reported: a message longer than
+    // its device carries (a JACK port takes 16,379 bytes, less than the 32,767
+    // accepted here) or one the device lost. Reported once per port, with
+    // DeviceMessages::MidiOutMessageDropped, on the thread that sent it (often
+    // the timer thread) and outside the output's lock; the reporter must take
+    // calls from any thread and outlive the object (or be set to null first).
+    void SetFailureReporter(DeviceFailureReporter* reporter) { failureReporter.store(reporter); }
+    // One line per port that dropped messages: which port, what and why.
+    std::vector<std::string> DropDetails() const;
+
 private:
     void Fail(int port, const std::string& why);
+    // Under the lock: notes a port's drop; true when it is the port's first.
+    bool NoteDrop(int port, const std::string& what);
+    void ReportDrop();
 
     std::array<MidiOutputDevice*, MaxPorts> devices {};
     std::array<std::string, MaxPorts> deviceNames;
@@ -48,4 +63,7 @@ private:
     std::unique_ptr<uint8_t[]> longBuffer;
     bool openFailed = false;
     std::vector<std::string> failureDetails;
+    std::atomic<DeviceFailureReporter*> failureReporter {nullptr};
+    std::array<bool, MaxPorts> dropNoted {};
+    std::vector<std::string> dropDetails;
 };

@@ -30,10 +30,25 @@ bool ParseApi(const std::string& text, RtMidi::Api& api)
 
 void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
 
-void NoteError(RtMidiError::Type type, const std::string&, void* failed)
+void NoteAnyError(RtMidiError::Type type, const std::string&, void* failed)
 {
-    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
+    if (type != RtMidiError::DEBUG_WARNING)
         *static_cast<bool*>(failed) = true;
+}
+
+// Makes the object connect its client to the MIDI system and tells whether
+// it did. RtMidi's JACK backend connects lazily (on the first port count, or
+// in an input's constructor), reports a failed connect only as a warning and
+// would then register its ports on a null client: such an object must not
+// open a port.
+template <class Port>
+bool Connects(Port& port)
+{
+    bool failed = false;
+    port.setErrorCallback(NoteAnyError, &failed);
+    (void)port.getPortCount();
+    port.setErrorCallback(IgnoreError, nullptr);
+    return !failed;
 }
 
 bool AlsaSequencerOpens()
@@ -50,11 +65,7 @@ bool JackServerRuns()
 {
     try {
         RtMidiOut probe(RtMidi::UNIX_JACK, "Vardel probe");
-        bool failed = false;
-        probe.setErrorCallback(NoteError, &failed);
-        // The JACK client connects lazily; a port needs a live server.
-        probe.openVirtualPort("probe");
-        return !failed;
+        return Connects(probe);
     } catch (const RtMidiError&) {
         return false;
     }
@@ -124,7 +135,8 @@ std::unique_ptr<RtMidiOut> NewOut(RtMidi::Api api, const std::string& clientName
 {
     try {
         auto port = std::make_unique<RtMidiOut>(api, clientName);
-        port->setErrorCallback(IgnoreError, nullptr);
+        if (!Connects(*port))
+            return nullptr;
         return port;
     } catch (const RtMidiError&) {
         return nullptr;
@@ -136,7 +148,8 @@ std::unique_ptr<RtMidiIn> NewIn(RtMidi::Api api, const std::string& clientName)
     try {
         // A deep queue: the callback is used, but RtMidi sizes its buffers by it.
         auto port = std::make_unique<RtMidiIn>(api, clientName, 1024);
-        port->setErrorCallback(IgnoreError, nullptr);
+        if (!Connects(*port))
+            return nullptr;
         return port;
     } catch (const RtMidiError&) {
         return nullptr;

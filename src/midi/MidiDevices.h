@@ -30,8 +30,10 @@ std::vector<std::string> InputNames(RtMidi::Api api);
 // -1 when neither names a device.
 int Resolve(const MidiDeviceChoice& choice, const std::vector<std::string>& names);
 
-// An RtMidi object whose errors are swallowed instead of thrown or printed
-// (send results are not examined). Null when the API cannot be opened.
+// An RtMidi object whose client has connected to the MIDI system, with its
+// errors swallowed instead of thrown or printed (owners that care set their own
+// error callback). Null when the API cannot be opened or the client does not
+// connect (no JACK server), so no port is ever opened on a missing client.
 std::unique_ptr<RtMidiOut> NewOut(RtMidi::Api api, const std::string& clientName);
 std::unique_ptr<RtMidiIn> NewIn(RtMidi::Api api, const std::string& clientName);
 } // namespace MidiDevices

@@ -99,7 +99,7 @@ int32_t MidiIn::Run()
 
 void MidiIn::SetEcho(MIDIOutBase* output, int port, int channel)
 {
-    std::lock_guard<std::mutex> guard(echoMutex);
+    AutoLock hold(echoLock);
     echoOutput = output;
     echoPort = port;
     echoChannel = channel;
@@ -119,7 +119,7 @@ void MidiIn::OnDriverShort(uint32_t message)
     if (filter >= 0 && static_cast<uint32_t>(filter) != (message & 0x0F))
         return;
     {
-        std::lock_guard<std::mutex> guard(echoMutex);
+        AutoLock hold(echoLock);
         // A channel of 16 or more is a track that sends nothing: no echo
         // (or-ing it into the status byte would make a different message).
         if (echoOutput && echoChannel < 16)
@@ -144,7 +144,7 @@ void MidiIn::OnDriverLongDone(MidiInputHeader* header)
         else
             echoMessage.insert(echoMessage.end(), bytes, bytes + count);
         if (bytes[count - 1] == 0xF7) {
-            std::lock_guard<std::mutex> guard(echoMutex);
+            AutoLock hold(echoLock);
             if (echoOutput && !echoOverflow)
                 echoOutput->LongMsg(-1, echoPort, echoMessage.data(), static_cast<int>(echoMessage.size()));
             echoMessage.clear();

@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,7 +70,7 @@ private:
     std::atomic<uint32_t> typeMask {DefaultTypeMask};
     // Guards the echo fields against SetEcho while a message is echoed, so an
     // output is never used after its owner has switched the echo away from it.
-    std::mutex echoMutex;
+    CriticalSection echoLock;
     MIDIOutBase* echoOutput = nullptr;
     int echoPort = 0;
     int echoChannel = -1;

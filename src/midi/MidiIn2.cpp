@@ -1,4 +1,5 @@
 #include "midi/MidiIn2.h"
+#include "base/AutoLock.h"
 #include <memory>
 
 MidiIn2::MidiIn2(MessageTarget* window, const MidiInOptions& options) : MidiIn(options), notifyWindow(window) {}
@@ -7,7 +8,7 @@ MidiIn2::~MidiIn2() { Shutdown(); }
 
 void MidiIn2::BeginRecording(const TickClock* clock)
 {
-    std::lock_guard<std::mutex> guard(recordMutex);
+    AutoLock hold(recordLock);
     player = clock;
     recordTime = 0;
     pendingNotes.fill(nullptr);
@@ -17,7 +18,7 @@ void MidiIn2::BeginRecording(const TickClock* clock)
 
 void MidiIn2::EndRecording()
 {
-    std::lock_guard<std::mutex> guard(recordMutex);
+    AutoLock hold(recordLock);
     recording.store(false, std::memory_order_release);
 }
 
@@ -35,7 +36,7 @@ void MidiIn2::OnShortMsg(uint32_t message)
         notifyWindow->Post(UM_MIDI_INPUT, 0, static_cast<intptr_t>(message));
     if (!recording.load(std::memory_order_acquire))
         return;
-    std::lock_guard<std::mutex> guard(recordMutex);
+    AutoLock hold(recordLock);
     if (!recording.load(std::memory_order_relaxed))
         return;
     recordTime = Now();
@@ -91,7 +92,7 @@ void MidiIn2::OnLongMsg(const MidiInputHeader& header)
 {
     if (!recording.load(std::memory_order_acquire))
         return;
-    std::lock_guard<std::mutex> guard(recordMutex);
+    AutoLock hold(recordLock);
     if (!recording.load(std::memory_order_relaxed))
         return;
     recordTime = Now();

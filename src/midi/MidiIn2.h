@@ -1,11 +1,11 @@
 #pragma once
+#include "base/CriticalSection.h"
 #include "base/MessageTarget.h"
 #include "midi/MidiIn.h"
 #include "midi/TickClock.h"
 #include "model/EventList.h"
 #include <array>
 #include <atomic>
-#include <mutex>
 
 // The input of the application: forwards every accepted short message to the
 // main window as UM_MIDI_INPUT (0, message) and, while recording, turns the
@@ -44,7 +44,7 @@ private:
     std::atomic<bool> recording {false};
     // Held by the input thread while it records one message, and by Begin/End,
     // so the owner never reads `recorded` while a message is being added.
-    std::mutex recordMutex;
+    CriticalSection recordLock;
     std::array<Event*, PendingNoteCount> pendingNotes {};
     std::array<int32_t, PendingNoteCount> pendingStart {};
     MessageTarget* notifyWindow;

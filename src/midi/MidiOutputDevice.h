@@ -6,9 +6,20 @@
 // or the built-in synthesizer. Calls come serialized by MIDIOut's lock.
 class MidiOutputDevice {
 public:
+    // The longest message MIDIOut accepts at all (its long-message buffer).
+    static constexpr size_t MaxMessageLength = 32767;
+
     virtual ~MidiOutputDevice() = default;
     // A packed short message (status in bits 0-7).
     virtual void SendShort(uint32_t message) = 0;
-    // One complete message: exclusive F0..F7 or a system common message.
+    // One complete message: exclusive F0..F7 or a system common message, at
+    // most MessageLimit() bytes.
     virtual void SendMessage(const uint8_t* bytes, size_t length) = 0;
+    // The longest message the device carries whole; MIDIOut drops (and
+    // reports) longer ones instead of handing them to a device that would
+    // lose them.
+    virtual size_t MessageLimit() const { return MaxMessageLength; }
+    // How many messages the device lost since the last call (its queue stayed
+    // full); devices that never lose one answer 0.
+    virtual size_t TakeLost() { return 0; }
 };

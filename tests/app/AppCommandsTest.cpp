@@ -347,10 +347,7 @@ TEST_F(ApplicationTest, TheEnginesMessagesReachTheViewsWhilePlaying)
         }
         return false;
     };
-    QElapsedTimer clock;
-    clock.start();
-    while (!(heard(256) && heard(512) && heard(1280)) && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessUntil([&] { return heard(256) && heard(512) && heard(1280); });
     app->Engine()->Pause();
     EXPECT_TRUE(heard(256));
     EXPECT_TRUE(heard(512));

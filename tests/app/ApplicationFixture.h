@@ -102,6 +102,20 @@ protected:
         while (clock.elapsed() < ms)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    // Processes events until `done` holds; false when a generous bound (for a
+    // loaded machine) passed first.
+    template <class Done>
+    static bool ProcessUntil(Done done, int boundMs = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() >= boundMs)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
 
     std::filesystem::path directory;
     MemorySettingsStore store;

@@ -267,7 +267,11 @@ TEST(MainFrame, PositionTimerBroadcastsWhilePlaying)
     owner.playing = true;
     owner.measure = 3;
     owner.tick = 240;
-    ProcessFor(200);
+    // The position timer's next round, however late a loaded machine runs it.
+    QElapsedTimer clock;
+    clock.start();
+    while (recorder.heard.empty() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_FALSE(recorder.heard.empty());
     EXPECT_EQ(recorder.heard.front(), (std::array<int, 3> {512, 3, 240}));
     EXPECT_EQ(frame.LocationGadget()->Text(), QStringLiteral("0003:0240"));

@@ -72,8 +72,7 @@ TEST_F(ApplicationTest, OpeningDialogClosesItselfLater)
     ASSERT_TRUE(opening);
     EXPECT_TRUE(opening->isVisible());
     EXPECT_EQ(opening->StatusText(), QStringLiteral("Complete."));
-    ProcessFor(TOpeningDialog::CloseDelayMs + 300);
-    EXPECT_TRUE(!opening || !opening->isVisible());
+    EXPECT_TRUE(ProcessUntil([&] { return !opening || !opening->isVisible(); }));
 }
 
 TEST_F(ApplicationTest, ExactlyOneArgumentIsOpenedAfterTheViews)

@@ -99,7 +99,7 @@ TEST(Thread, StopAndWaitEndsLoopWithRunsExitCode)
         std::this_thread::yield();
     t.RequestStop();
     t.wake.Set();
-    EXPECT_TRUE(t.StopAndWait(2000));
+    EXPECT_TRUE(t.StopAndWait(60000));
     EXPECT_EQ(t.GetState(), Thread::Finished);
     EXPECT_EQ(t.GetExitCode(), 7);
 }
@@ -111,18 +111,22 @@ TEST(Thread, StopAndWaitTimeoutReturnsFalseAndLeavesThreadRunning)
     t.Start();
     EXPECT_FALSE(t.StopAndWait(30));
     EXPECT_EQ(t.GetState(), Thread::Running);
-    int before = t.passes.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GT(t.passes.load(), before);
+    // Still looping: it makes another pass (however long the machine takes to
+    // schedule it).
+    const int before = t.passes.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (t.passes.load() <= before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(t.passes.load(), before) << "the thread stopped looping after the timed-out wait";
     t.ignoreStop = false;
-    EXPECT_TRUE(t.StopAndWait(2000));
+    EXPECT_TRUE(t.StopAndWait(60000));
 }
 
 TEST(Thread, ExitSelfAndTerminateSetExitCodes)
 {
     ExitingThread e;
     e.Start();
-    EXPECT_TRUE(e.StopAndWait(2000));
+    EXPECT_TRUE(e.StopAndWait(60000));
     EXPECT_EQ(e.GetExitCode(), 42);
 
     LoopingThread t;

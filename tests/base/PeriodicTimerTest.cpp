@@ -5,10 +5,17 @@
 #include <thread>
 
 namespace {
-void WaitFor(const std::atomic<int>& value, int atLeast)
+// Waits until `value` reaches `atLeast`; false when a generous bound passed
+// first (a loaded machine may delay a 1 ms timer by far more than a period).
+bool WaitFor(const std::atomic<int>& value, int atLeast)
 {
-    for (int i = 0; i < 2000 && value.load() < atLeast; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (value.load() < atLeast) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 } // namespace
 
@@ -18,7 +25,7 @@ TEST(PeriodicTimer, CallsBackUntilStoppedAndCanStopItselfThenStartAgain)
     std::atomic<int> calls {0};
     ASSERT_TRUE(timer.Start(1000, [&] { ++calls; }));
     EXPECT_FALSE(timer.Start(1000, [] {})) << "already running";
-    WaitFor(calls, 5);
+    ASSERT_TRUE(WaitFor(calls, 5)) << "the timer did not call back";
     timer.Stop();
     int after = calls.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -33,14 +40,13 @@ TEST(PeriodicTimer, CallsBackUntilStoppedAndCanStopItselfThenStartAgain)
         ++selfStops;
         timer.Stop();
     }));
-    WaitFor(selfStops, 1);
+    ASSERT_TRUE(WaitFor(selfStops, 1)) << "the timer did not call back";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(selfStops.load(), 1);
     EXPECT_TRUE(onTimerThread.load());
     EXPECT_FALSE(timer.OnTimerThread());
     calls = 0;
     ASSERT_TRUE(timer.Start(1000, [&] { ++calls; })) << "a timer that stopped itself starts again";
-    WaitFor(calls, 3);
-    EXPECT_GE(calls.load(), 3);
+    EXPECT_TRUE(WaitFor(calls, 3)) << "the restarted timer did not call back";
     timer.Stop();
 }

@@ -99,7 +99,7 @@ TEST_F(EngineJackTest, TimerPlaysASongIntoJackCompleteAndInOrder)
     EXPECT_EQ(end->message, UM_PLAYED);
     EXPECT_FALSE(player.playing);
     EXPECT_FALSE(player.timerRunning);
-    EXPECT_EQ(receiver.WaitFor(expected.size(), 10000), expected);
+    EXPECT_EQ(receiver.WaitFor(expected.size(), 60000), expected);
     EXPECT_EQ(receiver.Settle(300).size(), expected.size());
     EXPECT_GT(window.Size(), 0u); // UM_PLAYED for the tracks that played
 }

@@ -2,6 +2,7 @@
 #include "JackServerFixture.h"
 #include "midi/MIDIOut.h"
 #include "midi/MidiDevices.h"
+#include "midi/RtMidiOutputDevice.h"
 
 namespace {
 
@@ -60,6 +61,46 @@ TEST_F(JackOutputTest, ChannelMessagesAndExclusiveArriveIntactAndInOrder)
     receiver.Clear();
     out.ShortMsg(0, 0, 0x90 | (61 << 8) | (1 << 16));
     EXPECT_TRUE(receiver.Settle().empty());
+}
+
+class Reports : public DeviceFailureReporter {
+public:
+    void ReportDeviceFailure(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+// RtMidi's JACK output loses a message longer than its queue without a word:
+// the port takes the longest message that fits, drops a longer one before it
+// reaches RtMidi and reports that once.
+TEST_F(JackOutputTest, ExclusiveUpToTheJackLimitArrivesALongerOneIsReportedOnce)
+{
+    JackMidiReceiver receiver;
+    const int index = receiver.DeviceIndex();
+    ASSERT_GE(index, 0);
+    MIDIOut out(Options({{index, ""}}));
+    ASSERT_TRUE(out.IsOpen(0));
+    ASSERT_TRUE(Connected(out, 0, receiver));
+    Reports reports;
+    out.SetFailureReporter(&reports);
+    const auto exclusive = [](size_t length, unsigned char fill) {
+        Bytes sysex(length, fill);
+        sysex.front() = 0xF0;
+        sysex.back() = 0xF7;
+        return sysex;
+    };
+    const size_t limit = RtMidiOutputDevice::JackMessageLimit;
+    const Bytes fits = exclusive(limit, 0x11);
+    const Bytes tooLong = exclusive(limit + 1, 0x22);
+    const Bytes longest = exclusive(MIDIOut::LongBufferSize - 1, 0x33);
+    const Bytes after = {0x90, 60, 100};
+    for (const Bytes* message : {&fits, &tooLong, &longest, &fits})
+        out.LongMsg(1, 0, message->data(), static_cast<int>(message->size()));
+    out.ShortMsg(1, 0, 0x90 | (60 << 8) | (100 << 16));
+    EXPECT_EQ(receiver.WaitFor(3), (std::vector<Bytes> {fits, fits, after}));
+    EXPECT_EQ(reports.texts, std::vector<std::string> {DeviceMessages::MidiOutMessageDropped});
+    ASSERT_EQ(out.DropDetails().size(), 1u);
+    EXPECT_NE(out.DropDetails()[0].find(std::to_string(limit + 1) + " bytes"), std::string::npos)
+        << out.DropDetails()[0];
 }
 
 TEST_F(JackOutputTest, PortIsReopenedByItsStoredNameWhenTheNumberMoved)

@@ -2,9 +2,15 @@
 // A private JACK server with the dummy driver for device tests and benchmarks,
 // and MIDI endpoints to talk to the program's ports through it.
 //
-// Each test process starts its own server under a unique name and points
-// JACK_DEFAULT_SERVER at it, so tests run in parallel without meeting; the
-// server dies with the test process even when that crashes (PDEATHSIG).
+// One such server runs on the machine at a time (test processes of every
+// checkout queue for it on a file lock); its name is fixed per user, so the
+// registry entry a killed server leaves behind is taken over by the next one
+// instead of piling up. JACK_DEFAULT_SERVER points the process's clients at it;
+// the server dies with the test process even when that crashes (PDEATHSIG).
+//
+// Every client here checks that it really connected before it opens a port,
+// and throws with the server's log when it did not, so a server that stops
+// taking clients fails the test with a message instead of crashing it.
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
@@ -18,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -37,18 +44,19 @@ public:
         // 32 KiB of events with their headers here) and drops the rest, so a
         // shorter period carries more per second.
         int period = 256;
-        int startTimeoutMs = 15000;
-        // How long to wait for the machine's JACK test slot.
+        // Bounds for a loaded machine: starting a server and its first client
+        // can take seconds there.
+        int startTimeoutMs = 60000;
+        // How long to wait for the machine's JACK test slot (below the test
+        // timeout, so a long wait fails with this message).
         int busyTimeoutMs = 240000;
     };
 
     JackServer() : JackServer(Options {}) {}
     explicit JackServer(const Options& options)
     {
-        static std::atomic<int> serial {0};
-        name = "vardel-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-"
-            + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
-        logPath = "/tmp/" + name + ".log";
+        name = "vardel-test-" + std::to_string(::getuid());
+        logPath = "/tmp/" + name + "-" + std::to_string(::getpid()) + ".log";
         // JACK servers that start or run side by side trip over each other's
         // entries in the shared registry (clients then fail to connect), so
         // one server runs on the machine at a time: other test processes wait.
@@ -62,8 +70,16 @@ public:
         Options attempt = options;
         for (int round = 0;; ++round) {
             Start(attempt);
-            if (running)
+            if (running) {
+                current = this;
                 return;
+            }
+            // A server killed with its test process may still be going away
+            // under the same name: wait for it.
+            if (error.find("already") != std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                continue;
+            }
             if (error.find("Too many servers") != std::string::npos && std::chrono::steady_clock::now() < deadline) {
                 // Servers that were killed leave their entries in the shared
                 // registry, and JACK then counts them as running for good. With
@@ -86,6 +102,8 @@ public:
     }
     ~JackServer()
     {
+        if (current == this)
+            current = nullptr;
         Stop();
         if (lockFd >= 0)
             ::close(lockFd); // releases the machine lock
@@ -103,6 +121,8 @@ public:
         return text.str();
     }
     const std::string& Error() const { return error; }
+    // The log of the server this process runs, for failure messages.
+    static std::string CurrentLog() { return current ? current->Log() : std::string("(no JACK server running)"); }
 
     void Stop()
     {
@@ -147,7 +167,8 @@ public:
     }
 
     // The shared-memory registry, segments and semaphores of JACK servers that
-    // are gone (only called when no JACK server runs on the machine).
+    // are gone. Only called with the machine lock held (no test server of any
+    // checkout is starting or running then) and no jackd process alive.
     static void RemoveStaleJackState()
     {
         DIR* shm = ::opendir("/dev/shm");
@@ -165,26 +186,46 @@ public:
         std::system("rm -rf /dev/shm/jack_db-*");
     }
 
-    // True once a client can open a port on the server.
+    // True once a client has connected to the server and opened a port on it.
     static bool AcceptsClients()
     {
+        std::string why; // outlives the probe: its error callback writes here
         try {
             RtMidiOut probe(RtMidi::UNIX_JACK, "vardel probe");
-            bool failed = false;
-            probe.setErrorCallback(
-                [](RtMidiError::Type type, const std::string&, void* data) {
-                    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
-                        *static_cast<bool*>(data) = true;
-                },
-                &failed);
-            probe.openVirtualPort("probe");
-            return !failed;
+            return ConnectClient(probe, why) && OpenVirtual(probe, "probe", why);
         } catch (const RtMidiError&) {
             return false;
         }
     }
 
+    // Connects an RtMidi JACK object to the server (the JACK backend connects
+    // lazily, on the first port count, or in the constructor of an input). Any
+    // error reported on the way means no client: its ports must not be opened
+    // then (they would be registered on a null client). `why` gets the reason;
+    // the port keeps reporting its errors into it, so it must outlive the port.
+    template <class Port>
+    static bool ConnectClient(Port& port, std::string& why)
+    {
+        port.setErrorCallback(NoteError, &why);
+        why.clear();
+        (void)port.getPortCount();
+        return why.empty();
+    }
+    template <class Port>
+    static bool OpenVirtual(Port& port, const std::string& portName, std::string& why)
+    {
+        why.clear();
+        port.openVirtualPort(portName);
+        return why.empty();
+    }
+
 private:
+    static void NoteError(RtMidiError::Type, const std::string& text, void* why)
+    {
+        auto& reason = *static_cast<std::string*>(why);
+        reason += (reason.empty() ? "" : "; ") + text;
+    }
+
     bool TakeMachineLock(int timeoutMs)
     {
         lockFd = ::open("/tmp/vardel-jack-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -258,7 +299,15 @@ private:
     pid_t pid = -1;
     int lockFd = -1;
     bool running = false;
+    static inline JackServer* current = nullptr;
 };
+
+// A test client that could not connect: the reason and the server's log.
+inline std::runtime_error JackClientFailed(const std::string& client, const std::string& why)
+{
+    return std::runtime_error(
+        "JACK client '" + client + "' could not connect (" + why + "); server log:\n" + JackServer::CurrentLog());
+}
 
 // The full JACK name of a port whose client name starts with `client` and whose
 // port is `port` (JACK may append "-01" to a client name), among `names`.
@@ -274,9 +323,10 @@ inline int FindJackPort(const std::vector<std::string>& names, const std::string
 }
 
 // A new JACK connection takes effect a process cycle or more after it is
-// made, and what is sent before is lost. Sends a probe until one arrives.
+// made, and what is sent before is lost. Sends a probe until one arrives
+// (within a bound that leaves a loaded machine plenty of time).
 template <class Send, class Arrived>
-bool WaitUntilConnected(Send sendProbe, Arrived arrived, int timeoutMs = 10000)
+bool WaitUntilConnected(Send sendProbe, Arrived arrived, int timeoutMs = 60000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -290,13 +340,18 @@ bool WaitUntilConnected(Send sendProbe, Arrived arrived, int timeoutMs = 10000)
 inline std::vector<std::string> JackPortNames(bool destinations)
 {
     std::vector<std::string> names;
+    std::string why;
     try {
         if (destinations) {
             RtMidiOut lister(RtMidi::UNIX_JACK, "vardel lister");
+            if (!JackServer::ConnectClient(lister, why))
+                throw JackClientFailed("vardel lister", why);
             for (unsigned i = 0; i < lister.getPortCount(); ++i)
                 names.push_back(lister.getPortName(i));
         } else {
             RtMidiIn lister(RtMidi::UNIX_JACK, "vardel lister");
+            if (!JackServer::ConnectClient(lister, why))
+                throw JackClientFailed("vardel lister", why);
             for (unsigned i = 0; i < lister.getPortCount(); ++i)
                 names.push_back(lister.getPortName(i));
         }
@@ -317,9 +372,14 @@ public:
     explicit JackMidiReceiver(const std::string& stem = "vtest receiver")
         : client(UniqueClientName(stem)), input(RtMidi::UNIX_JACK, client, 4096)
     {
+        if (!JackServer::ConnectClient(input, errors))
+            throw JackClientFailed(client, errors);
         input.ignoreTypes(false, false, false);
         input.setCallback(&JackMidiReceiver::Arrived, this);
-        input.openVirtualPort("in");
+        if (!JackServer::OpenVirtual(input, "in", errors)) {
+            input.cancelCallback();
+            throw JackClientFailed(client, errors);
+        }
     }
     ~JackMidiReceiver()
     {
@@ -336,8 +396,9 @@ public:
         return index < 0 ? std::string() : names[index];
     }
 
-    // Waits until at least `count` messages arrived or the timeout passed.
-    std::vector<std::vector<unsigned char>> WaitFor(size_t count, int timeoutMs = 5000)
+    // Waits until at least `count` messages arrived or the timeout passed (a
+    // bound for a loaded machine; what arrives in time returns at once).
+    std::vector<std::vector<unsigned char>> WaitFor(size_t count, int timeoutMs = 30000)
     {
         std::unique_lock<std::mutex> guard(mutex);
         arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return messages.size() >= count; });
@@ -355,14 +416,23 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         messages.clear();
     }
-    // Waits until `send` (which sends one message to this receiver) gets
+    // The connection probe the tests send: active sensing, which nothing else
+    // sends to a receiver.
+    static constexpr unsigned char ProbeByte = 0xFE;
+
+    // Waits until `send` (which sends the probe to this receiver) gets
     // through, then forgets the probes.
     template <class Send>
     bool WaitUntilConnected(Send send)
     {
         const bool connected = ::WaitUntilConnected(send, [this](int ms) { return !WaitFor(1, ms).empty(); });
-        Settle(100);
-        Clear();
+        // Probes sent before the one that arrived may still be on their way
+        // on a loaded machine: from now on they are dropped on arrival.
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            dropProbes = true;
+            messages.clear();
+        }
         return connected;
     }
 
@@ -372,16 +442,20 @@ private:
         auto* receiver = static_cast<JackMidiReceiver*>(self);
         {
             std::lock_guard<std::mutex> guard(receiver->mutex);
+            if (receiver->dropProbes && message->size() == 1 && (*message)[0] == ProbeByte)
+                return;
             receiver->messages.push_back(*message);
         }
         receiver->arrived.notify_all();
     }
 
     std::string client;
+    std::string errors; // before the port: its error callback writes here
     RtMidiIn input;
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<std::vector<unsigned char>> messages;
+    bool dropProbes = false;
 };
 
 // A MIDI source on the server, as a keyboard would be.
@@ -390,7 +464,8 @@ public:
     explicit JackMidiSender(const std::string& stem = "vtest sender")
         : client(UniqueClientName(stem)), output(RtMidi::UNIX_JACK, client)
     {
-        output.openVirtualPort("out");
+        if (!JackServer::ConnectClient(output, errors) || !JackServer::OpenVirtual(output, "out", errors))
+            throw JackClientFailed(client, errors);
     }
     ~JackMidiSender() { output.closePort(); }
 
@@ -405,5 +480,6 @@ public:
 
 private:
     std::string client;
+    std::string errors;
     RtMidiOut output;
 };

@@ -68,6 +68,82 @@ TEST(MIDIOutTest, LongMessagesBelow32768BytesAreSentLongerOnesDropped)
     EXPECT_EQ(ports.Sent(0)[0].size(), 32767u);
 }
 
+class Reports : public DeviceFailureReporter {
+public:
+    void ReportDeviceFailure(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+Bytes Exclusive(size_t length)
+{
+    Bytes sysex(length, 0x22);
+    sysex.front() = 0xF0;
+    sysex.back() = 0xF7;
+    return sysex;
+}
+
+// A device that carries fewer bytes than MIDIOut accepts (a JACK port) gets
+// what fits; what does not is dropped and reported the first time per port.
+TEST(MIDIOutTest, MessagesLongerThanTheDeviceCarriesAreDroppedAndReportedOncePerPort)
+{
+    Ports ports({true, true, true});
+    for (auto& log : ports.logs)
+        log->limit = 100;
+    Reports reports;
+    ports.out->SetFailureReporter(&reports);
+    struct Case {
+        int port;
+        Bytes bytes;
+        std::vector<size_t> sent; // lengths that reach the device
+        size_t reports;           // reports so far
+    };
+    Bytes mixed = Exclusive(20);
+    const Bytes big = Exclusive(150);
+    mixed.insert(mixed.end(), big.begin(), big.end());
+    mixed.insert(mixed.end(), {0xB0, 0x07, 0x64});
+    const std::vector<Case> cases = {
+        {0, Exclusive(100), {100}, 0},
+        {0, Exclusive(101), {}, 1},
+        {0, Exclusive(5000), {}, 1}, // the same port again: no second report
+        {0, mixed, {20, 3}, 1},      // the parts that fit still go out
+        {1, Exclusive(101), {}, 2},  // another port: its own report
+        {1, Exclusive(99), {99}, 2},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const size_t before = ports.Sent(c.port).size();
+        ports.out->LongMsg(1, c.port, c.bytes.data(), static_cast<int>(c.bytes.size()));
+        const auto sent = ports.Sent(c.port);
+        std::vector<size_t> lengths;
+        for (size_t k = before; k < sent.size(); ++k)
+            lengths.push_back(sent[k].size());
+        EXPECT_EQ(lengths, c.sent) << "case " << i;
+        EXPECT_EQ(reports.texts.size(), c.reports) << "case " << i;
+    }
+    EXPECT_EQ(reports.texts[0], DeviceMessages::MidiOutMessageDropped);
+    const auto details = ports.out->DropDetails();
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_NE(details[0].find("Port A"), std::string::npos) << details[0];
+    EXPECT_NE(details[0].find("101 bytes"), std::string::npos) << details[0];
+    EXPECT_NE(details[1].find("Port B"), std::string::npos) << details[1];
+    EXPECT_FALSE(ports.out->OpenFailed()) << "a dropped message is not an open failure";
+
+    // A message the device lost (its queue stayed full) is reported as well.
+    ports.logs[2]->lose = 2;
+    for (int i = 0; i < 3; ++i)
+        ports.out->LongMsg(1, 2, Exclusive(10).data(), 10);
+    EXPECT_EQ(ports.Sent(2).size(), 1u);
+    EXPECT_EQ(reports.texts.size(), 3u);
+    EXPECT_NE(ports.out->DropDetails().back().find("Port C"), std::string::npos);
+
+    // Without a reporter the drop is only noted.
+    Ports quiet({true});
+    quiet.logs[0]->limit = 10;
+    quiet.out->LongMsg(1, 0, Exclusive(11).data(), 11);
+    EXPECT_TRUE(quiet.Sent(0).empty());
+    EXPECT_EQ(quiet.out->DropDetails().size(), 1u);
+}
+
 TEST(MIDIOutTest, LongMessageReachesTheDeviceAsCompleteMessages)
 {
     Ports ports({true});

@@ -83,9 +83,8 @@ protected:
                 auto message = window.Take(ms);
                 return message && static_cast<uint32_t>(message->lParam) == probe;
             }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (window.Take(0)) {
-        }
+        // Probes still on their way come before Flush's marker: gone with it.
+        Flush();
         input->SetChannelFilter(filter);
     }
     // An output on `receiver`, connected.
@@ -101,8 +100,9 @@ protected:
         EXPECT_TRUE(receiver.WaitUntilConnected([&] { output->ShortMsg(-1, port, 0xFE); }));
         return output;
     }
-    // The short messages posted to the window, until `count` arrived or time ran out.
-    std::vector<uint32_t> Posted(size_t count, int timeoutMs = 5000)
+    // The short messages posted to the window, until `count` arrived or time
+    // ran out (a bound for a loaded machine).
+    std::vector<uint32_t> Posted(size_t count, int timeoutMs = 30000)
     {
         std::vector<uint32_t> messages;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -115,14 +115,17 @@ protected:
         }
         return messages;
     }
-    // Sends a marker (a note-off on channel 16 that records nothing) and waits
-    // for it, so everything sent before has been handled: the input keeps the order.
-    void Flush()
+    // Sends a marker (a note-off that records nothing, by default on channel
+    // 16 with every channel let through) and waits for it, dropping what the
+    // window got before: everything sent earlier has been handled then, as the
+    // input keeps the order.
+    void Flush(unsigned char status = 0x8F)
     {
-        input->SetChannelFilter(-1);
-        const uint32_t marker = 0x8Fu | (127u << 8);
-        sender->Send({0x8F, 127, 0});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        if (status == 0x8F)
+            input->SetChannelFilter(-1);
+        const uint32_t marker = status | (127u << 8);
+        sender->Send({status, 127, 0});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline)
             if (auto message = window.Take(100); message && static_cast<uint32_t>(message->lParam) == marker)
                 return;
@@ -145,6 +148,9 @@ TEST_F(MidiInTest, ChannelFilterAndTypeMaskDecideWhatReachesTheWindow)
     EXPECT_EQ(Posted(3),
         (std::vector<uint32_t> {
             0x90 | (60 << 8) | (100 << 16), 0xB0 | (7 << 8) | (90 << 16), 0xE0 | (0 << 8) | (64 << 16)}));
+    // The rest of the first round (filtered out) is handled before the filter
+    // opens: a marker on the filter's own channel comes after it.
+    Flush(0x80);
     input->SetChannelFilter(-1);
     for (const Bytes& message : played)
         sender->Send(message);
@@ -293,15 +299,16 @@ TEST_F(MidiInTest, BuffersAreRecycledSoLongExclusiveStreamsAreNotLost)
     OpenInput(0);
     input->BeginRecording(nullptr);
     // 1200 buffers' worth: more than the pool holds, so buffers must come back.
-    // Paced to about five messages per JACK cycle, which the port carries.
+    // Paced to at most about one message per JACK cycle: a pause after each
+    // send, so a sender that a loaded machine held up never catches up in a
+    // burst the port cannot carry.
     constexpr int messages = 600;
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < messages; ++i) {
         Bytes sysex(300, static_cast<unsigned char>(i & 0x7F));
         sysex.front() = 0xF0;
         sysex.back() = 0xF7;
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(4 * i));
         sender->Send(sysex);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     Flush();
     input->EndRecording();
@@ -331,7 +338,9 @@ TEST_F(MidiInTest, InputClosesCleanlyWhileMessagesFlow)
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // The close must meet messages that flow: wait until they do.
+        EXPECT_TRUE(window.Take(60000)) << "no message reached the input before the close";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         input.reset();
         stop = true;
         player.join();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class RecordingDevice : public MidiOutputDevice {
@@ -13,6 +14,9 @@ public:
         std::vector<std::vector<uint8_t>> messages;
         std::atomic<int> inside {0};
         std::atomic<bool> overlapped {false};
+        // The longest message the device takes; the next `lose` sends are lost.
+        size_t limit = MaxMessageLength;
+        int lose = 0;
     };
 
     explicit RecordingDevice(std::shared_ptr<Log> log) : log(std::move(log)) {}
@@ -26,9 +30,16 @@ public:
     void SendMessage(const uint8_t* bytes, size_t length) override
     {
         Enter();
-        Keep(std::vector<uint8_t>(bytes, bytes + length));
+        if (log->lose > 0) {
+            --log->lose;
+            ++lost;
+        } else {
+            Keep(std::vector<uint8_t>(bytes, bytes + length));
+        }
         Leave();
     }
+    size_t MessageLimit() const override { return log->limit; }
+    size_t TakeLost() override { return std::exchange(lost, 0); }
 
 private:
     void Enter()
@@ -44,4 +55,5 @@ private:
     }
 
     std::shared_ptr<Log> log;
+    size_t lost = 0;
 };

@@ -1,10 +1,39 @@
 #include "base/AutoLock.h"
 #include "model/VDLFile.h"
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
+
+// How long a thread that must take part may take to be scheduled; only a
+// broken lock (or a machine that has stalled) comes near it.
+constexpr auto TakePartBound = std::chrono::seconds(60);
+
+// Waits until `counter` exceeds `after`; false when the bound passed first.
+bool WaitForPassBeyond(const std::atomic<long>& counter, long after)
+{
+    const auto deadline = std::chrono::steady_clock::now() + TakePartBound;
+    while (counter.load(std::memory_order_acquire) <= after) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Ends a helper thread however the test leaves.
+struct StopAndJoin {
+    std::atomic<bool>& done;
+    std::thread& thread;
+    ~StopAndJoin()
+    {
+        done.store(true, std::memory_order_release);
+        if (thread.joinable())
+            thread.join();
+    }
+};
 
 // One thread edits a track under the song lock while another walks it the way
 // the playback timer does (holding the lock for each pass). The walker must
@@ -34,11 +63,20 @@ TEST(SongLockStressTest, EditorAndWalkerShareATrack)
             const Event* last = track.Get(count - 1);
             if (!last || last->kind != EVENT_END || track.FirstIndexOfMeasure(0) != 0)
                 faults.fetch_add(1);
-            passes.fetch_add(1);
+            passes.fetch_add(1, std::memory_order_acq_rel);
         }
     });
+    StopAndJoin stop {done, walker};
 
+    // The walker must have walked before the edits start, and must walk again
+    // between batches of edits, so its passes overlap the editing.
+    ASSERT_TRUE(WaitForPassBeyond(passes, 0)) << "the walker thread never ran";
     for (int round = 0; round < 2000; ++round) {
+        if (round % 250 == 0) {
+            const long seen = passes.load(std::memory_order_acquire);
+            ASSERT_TRUE(WaitForPassBeyond(passes, seen))
+                << "the walker made no pass during the edits (round " << round << ")";
+        }
         AutoLock lock(song); // one edit: several list operations as one unit
         const uint16_t measure = static_cast<uint16_t>(1 + round % 16);
         track.Insert(std::make_unique<Event>(static_cast<uint8_t>(round % 128), 0, 0, 120, 100),
@@ -66,7 +104,6 @@ TEST(SongLockStressTest, EditorAndWalkerShareATrack)
     done.store(true, std::memory_order_release);
     walker.join();
     EXPECT_EQ(faults.load(), 0);
-    EXPECT_GT(passes.load(), 0);
 }
 
 // A recording take is built without any lock on another thread, then merged
@@ -104,8 +141,10 @@ TEST(SongLockStressTest, ConductorEditedWhilePlaybackCopiesEntries)
     song.NewSong();
     std::atomic<bool> done {false};
     std::atomic<int> faults {0};
+    std::atomic<long> passes {0};
     std::thread player([&] {
         while (!done.load(std::memory_order_acquire)) {
+            passes.fetch_add(1, std::memory_order_acq_rel);
             for (uint32_t m = 0; m < 40; m += 3) {
                 TimeSignature current;
                 {
@@ -117,7 +156,14 @@ TEST(SongLockStressTest, ConductorEditedWhilePlaybackCopiesEntries)
             }
         }
     });
+    StopAndJoin stop {done, player};
+    ASSERT_TRUE(WaitForPassBeyond(passes, 0)) << "the playback thread never ran";
     for (int round = 0; round < 3000; ++round) {
+        if (round % 500 == 0) {
+            const long seen = passes.load(std::memory_order_acquire);
+            ASSERT_TRUE(WaitForPassBeyond(passes, seen))
+                << "playback made no pass during the edits (round " << round << ")";
+        }
         TimeSignature entry;
         entry.measure = static_cast<uint16_t>(2 + round % 30);
         entry.numerator = static_cast<uint8_t>(1 + round % 8);

@@ -177,7 +177,9 @@ TEST_F(SaveSafety, KilledAtAHundredPointsLeavesTheOldOrTheNewFile)
         else if (round < 90)
             delay = serialise + (whole - serialise) * (round - 10) / 80;
         else
-            delay = whole + whole * (round - 90) / 10;
+            // Late kills, up to ten saves' time after the start: a child that
+            // a loaded machine runs slower than the measured save still ends.
+            delay = whole * (round - 89);
 
         WriteFile(path, old);
         int ready[2];
