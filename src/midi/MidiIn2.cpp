@@ -32,9 +32,13 @@ int32_t MidiIn2::Now() const { return player ? player->Now() : 0; }
 
 void MidiIn2::OnShortMsg(uint32_t message)
 {
+    // Whether to record is decided before the window hears the message: a
+    // message the owner may have seen before it began recording is never
+    // recorded (it would take a time stamp that belongs to the next one).
+    const bool record = recording.load(std::memory_order_acquire);
     if (notifyWindow)
         notifyWindow->Post(UM_MIDI_INPUT, 0, static_cast<intptr_t>(message));
-    if (!recording.load(std::memory_order_acquire))
+    if (!record)
         return;
     AutoLock hold(recordLock);
     if (!recording.load(std::memory_order_relaxed))

@@ -4,9 +4,12 @@
 #include "base/MessageQueue.h"
 #include "midi/InputRouting.h"
 #include "midi/MIDIOut.h"
+#include "midi/MidiDevices.h"
 #include "midi/MidiIn2.h"
 #include "midi/MidiPorts.h"
+#include "midi/RtMidiOutputDevice.h"
 #include "model/VDLFile.h"
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -372,6 +375,41 @@ TEST(MidiInPortTest, InputOfNoneIsStartedInertAndAnUnknownDeviceIsReportedOnce)
     EXPECT_TRUE(output->OpenFailed());
     EXPECT_EQ(reports.texts.back(), "MIDI OUTデバイスのオープンに失敗しました。");
     EXPECT_EQ(reports.texts.size(), 2u);
+}
+
+// Without a server to connect to, RtMidi's JACK backend would register ports
+// on a null client: no object is handed out then, and the ports' opens fail
+// the ordinary way, reported once each.
+TEST(MidiInPortTest, AJackClientThatCannotConnectIsAnOpenFailure)
+{
+    const char* previous = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string saved = previous ? previous : "";
+    ::setenv("JACK_DEFAULT_SERVER", "vardel-no-such-server", 1);
+    EXPECT_EQ(MidiDevices::NewOut(RtMidi::UNIX_JACK, "vtest out"), nullptr);
+    EXPECT_EQ(MidiDevices::NewIn(RtMidi::UNIX_JACK, "vtest in"), nullptr);
+    EXPECT_TRUE(MidiDevices::OutputNames(RtMidi::UNIX_JACK).empty());
+    EXPECT_EQ(RtMidiOutputDevice::Open(RtMidi::UNIX_JACK, 0, "vtest out"), nullptr);
+
+    MessageQueue window;
+    Reports reports;
+    MidiOutOptions out;
+    out.api = "jack";
+    out.ports = {{0, "system:midi_playback_1"}, {-2, ""}};
+    auto output = MidiPorts::OpenMidiOut(out, &reports);
+    EXPECT_TRUE(output->OpenFailed());
+    EXPECT_FALSE(output->IsOpen(0));
+    output->ShortMsg(1, 0, 0x90 | (60 << 8) | (100 << 16)); // silent, not a crash
+    MidiInOptions in;
+    in.api = "jack";
+    in.device = {0, "system:midi_capture_1"};
+    auto input = MidiPorts::OpenMidiIn(&window, in, 0, &reports);
+    EXPECT_FALSE(input->IsOpen());
+    EXPECT_EQ(reports.texts,
+        (std::vector<std::string> {DeviceMessages::MidiOutOpenFailed, DeviceMessages::MidiInOpenFailed}));
+    if (previous)
+        ::setenv("JACK_DEFAULT_SERVER", saved.c_str(), 1);
+    else
+        ::unsetenv("JACK_DEFAULT_SERVER");
 }
 
 TEST(InputRoutingTest, OneWindowHoldsTheInputAtATime)
