@@ -11,12 +11,15 @@
 // Every client here checks that it really connected before it opens a port,
 // and throws with the server's log when it did not, so a server that stops
 // taking clients fails the test with a message instead of crashing it.
+#include <jack/jack.h>
+#include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -366,33 +369,79 @@ inline std::string UniqueClientName(const std::string& stem)
     return stem + " " + std::to_string(serial++);
 }
 
-// A MIDI destination on the server: collects every message that arrives.
-class JackMidiReceiver {
+// The test endpoints below are JACK clients of their own rather than RtMidi
+// objects: RtMidi unregisters its port while its client is still active, and
+// under load JACK's process thread then crashes inside the library. These
+// clients deactivate before they close, and check every handle JACK returns.
+class JackEndpoint {
 public:
-    explicit JackMidiReceiver(const std::string& stem = "vtest receiver")
-        : client(UniqueClientName(stem)), input(RtMidi::UNIX_JACK, client, 4096)
+    JackEndpoint(const JackEndpoint&) = delete;
+    JackEndpoint& operator=(const JackEndpoint&) = delete;
+
+protected:
+    JackEndpoint(const std::string& stem, const char* portName, unsigned long flags) : requested(UniqueClientName(stem))
     {
-        if (!JackServer::ConnectClient(input, errors))
-            throw JackClientFailed(client, errors);
-        input.ignoreTypes(false, false, false);
-        input.setCallback(&JackMidiReceiver::Arrived, this);
-        if (!JackServer::OpenVirtual(input, "in", errors)) {
-            input.cancelCallback();
-            throw JackClientFailed(client, errors);
+        jack_status_t status {};
+        client = jack_client_open(requested.c_str(), JackNoStartServer, &status);
+        if (!client)
+            throw JackClientFailed(requested, "jack_client_open status 0x" + Hex(status));
+        port = jack_port_register(client, portName, JACK_DEFAULT_MIDI_TYPE, flags, 0);
+        if (!port) {
+            jack_client_close(client);
+            throw JackClientFailed(requested, "jack_port_register failed");
         }
     }
-    ~JackMidiReceiver()
+    // Called by the derived constructor once its state is ready for the
+    // process callback.
+    void Activate(JackProcessCallback process, void* self)
     {
-        input.cancelCallback();
-        input.closePort();
+        if (jack_set_process_callback(client, process, self) != 0 || jack_activate(client) != 0) {
+            jack_client_close(client);
+            client = nullptr;
+            throw JackClientFailed(requested, "the client could not be activated");
+        }
+        active = true;
+    }
+    // Called by the derived destructor: no process callback runs afterwards.
+    void Close()
+    {
+        if (!client)
+            return;
+        if (active)
+            jack_deactivate(client);
+        jack_client_close(client); // unregisters the port with a quiet client
+        client = nullptr;
+    }
+    std::string ClientName() const { return client ? jack_get_client_name(client) : requested; }
+
+    static std::string Hex(unsigned value)
+    {
+        std::ostringstream text;
+        text << std::hex << value;
+        return text.str();
     }
 
+    std::string requested;
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+    bool active = false;
+};
+
+// A MIDI destination on the server: collects every message that arrives.
+class JackMidiReceiver : private JackEndpoint {
+public:
+    explicit JackMidiReceiver(const std::string& stem = "vtest receiver") : JackEndpoint(stem, "in", JackPortIsInput)
+    {
+        Activate(&JackMidiReceiver::Process, this);
+    }
+    ~JackMidiReceiver() { Close(); }
+
     // The index of this destination among the output devices, -1 if absent.
-    int DeviceIndex() const { return FindJackPort(JackPortNames(true), client, "in"); }
+    int DeviceIndex() const { return FindJackPort(JackPortNames(true), ClientName(), "in"); }
     std::string DeviceName() const
     {
         auto names = JackPortNames(true);
-        const int index = FindJackPort(names, client, "in");
+        const int index = FindJackPort(names, ClientName(), "in");
         return index < 0 ? std::string() : names[index];
     }
 
@@ -416,6 +465,7 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         messages.clear();
     }
+
     // The connection probe the tests send: active sensing, which nothing else
     // sends to a receiver.
     static constexpr unsigned char ProbeByte = 0xFE;
@@ -437,49 +487,78 @@ public:
     }
 
 private:
-    static void Arrived(double, std::vector<unsigned char>* message, void* self)
+    // On JACK's process thread (a test may allocate there).
+    static int Process(jack_nframes_t frames, void* self)
     {
         auto* receiver = static_cast<JackMidiReceiver*>(self);
+        void* buffer = jack_port_get_buffer(receiver->port, frames);
+        if (!buffer)
+            return 0;
+        const uint32_t count = jack_midi_get_event_count(buffer);
+        if (count == 0)
+            return 0;
         {
             std::lock_guard<std::mutex> guard(receiver->mutex);
-            if (receiver->dropProbes && message->size() == 1 && (*message)[0] == ProbeByte)
-                return;
-            receiver->messages.push_back(*message);
+            for (uint32_t i = 0; i < count; ++i) {
+                jack_midi_event_t event;
+                if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
+                    continue;
+                if (receiver->dropProbes && event.size == 1 && event.buffer[0] == ProbeByte)
+                    continue;
+                receiver->messages.emplace_back(event.buffer, event.buffer + event.size);
+            }
         }
         receiver->arrived.notify_all();
+        return 0;
     }
 
-    std::string client;
-    std::string errors; // before the port: its error callback writes here
-    RtMidiIn input;
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<std::vector<unsigned char>> messages;
     bool dropProbes = false;
 };
 
-// A MIDI source on the server, as a keyboard would be.
-class JackMidiSender {
+// A MIDI source on the server, as a keyboard would be. Messages go out in
+// order in the next process cycles, as many per cycle as the port carries.
+class JackMidiSender : private JackEndpoint {
 public:
-    explicit JackMidiSender(const std::string& stem = "vtest sender")
-        : client(UniqueClientName(stem)), output(RtMidi::UNIX_JACK, client)
+    explicit JackMidiSender(const std::string& stem = "vtest sender") : JackEndpoint(stem, "out", JackPortIsOutput)
     {
-        if (!JackServer::ConnectClient(output, errors) || !JackServer::OpenVirtual(output, "out", errors))
-            throw JackClientFailed(client, errors);
+        Activate(&JackMidiSender::Process, this);
     }
-    ~JackMidiSender() { output.closePort(); }
+    ~JackMidiSender() { Close(); }
 
-    int DeviceIndex() const { return FindJackPort(JackPortNames(false), client, "out"); }
+    int DeviceIndex() const { return FindJackPort(JackPortNames(false), ClientName(), "out"); }
     std::string DeviceName() const
     {
         auto names = JackPortNames(false);
-        const int index = FindJackPort(names, client, "out");
+        const int index = FindJackPort(names, ClientName(), "out");
         return index < 0 ? std::string() : names[index];
     }
-    void Send(std::vector<unsigned char> message) { output.sendMessage(&message); }
+    void Send(std::vector<unsigned char> message)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        queue.push_back(std::move(message));
+    }
 
 private:
-    std::string client;
-    std::string errors;
-    RtMidiOut output;
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto* sender = static_cast<JackMidiSender*>(self);
+        void* buffer = jack_port_get_buffer(sender->port, frames);
+        if (!buffer)
+            return 0;
+        jack_midi_clear_buffer(buffer);
+        std::lock_guard<std::mutex> guard(sender->mutex);
+        while (!sender->queue.empty()) {
+            const auto& message = sender->queue.front();
+            if (jack_midi_event_write(buffer, 0, message.data(), message.size()) != 0)
+                break; // the port is full for this cycle: the rest goes next time
+            sender->queue.pop_front();
+        }
+        return 0;
+    }
+
+    std::mutex mutex;
+    std::deque<std::vector<unsigned char>> queue;
 };
