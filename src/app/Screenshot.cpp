@@ -13,6 +13,7 @@
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
 #include "config/MemorySettingsStore.h"
+#include "dialogs/DialogPreview.h"
 #include "dialogs/TTimeSignatureDialog.h"
 #include "resources/CommandIds.h"
 
@@ -112,6 +113,7 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
         if (options.dialog == "entry") {
             TimeSignature entry;
             TTimeSignatureDialog(entry, frame).exec();
+        } else if (ExecDialogPreview(options.dialog, TVardelApplication::Modules(), frame)) {
         } else if (command == Cmd::TrackProperties) {
             application.TrackProperties(1);
         } else {
