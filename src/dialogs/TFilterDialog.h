@@ -19,7 +19,7 @@ public:
     using TData = EditDisplayFilter;
 
     // module names the control lines (and, on Rhythm and SFX tracks, the note
-    // lines through track's drum set); either may be null: numbers and note
+    // lines through the track's drum set); either may be null: numbers and note
     // names only.
     TFilterDialog(QWidget* parent, const TData& data, const ModuleInformation* module, const VDLTrackHeader* track);
     const TData& Data() const { return data; }
