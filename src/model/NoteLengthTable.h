@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Marks the names for the translation tools without including Qt; Qt's own
@@ -49,6 +50,6 @@ constexpr int32_t Ticks(int32_t index, int32_t resolution)
 {
     if (index < 0 || index >= Count)
         return -1;
-    return static_cast<int32_t>(static_cast<int64_t>(resolution) * Entries[static_cast<size_t>(index)].value / 48);
+    return static_cast<int32_t>(static_cast<int64_t>(resolution) * Entries[static_cast<std::size_t>(index)].value / 48);
 }
 } // namespace NoteLengthTable
