@@ -6,6 +6,7 @@
 
 #include "app/AppMessageFilter.h"
 #include "app/DataManDispatcher.h"
+#include "app/GuiGuard.h"
 #include "app/QtMessageTarget.h"
 #include "app/QtUserInterface.h"
 #include "app/TMainFrame.h"
@@ -63,6 +64,9 @@ TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui)
     auto tell = [](int32_t code, int32_t a, int32_t b) { Broadcast(code, a, b); };
     edit.SetNotify(tell);
     undo.SetNotify(tell);
+    // What the user-interface thread's guard catches is shown as a message box.
+    GuiGuard::SetReporter(
+        [&ui](const std::string& text) { ui.Message(text, DefaultMessageCaption, MessageButtons::Ok); });
 }
 
 TVardelApplication::~TVardelApplication()
@@ -71,6 +75,7 @@ TVardelApplication::~TVardelApplication()
         qApp->removeEventFilter(messageFilter.get());
     DestroyMainWindow();
     DispatcherRegistry::Instance().SetApplicationHandler(nullptr);
+    GuiGuard::SetReporter(nullptr);
     if (theApplication == this)
         theApplication = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Fonts.h"
+#include "app/GuiGuard.h"
 #include "app/QtUserInterface.h"
 #include "app/Screenshot.h"
 #include "app/TMainFrame.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--screenshot") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication platform(argc, argv);
+    GuardedApplication platform(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vardel"));
     InstallFontSubstitutes();
 
