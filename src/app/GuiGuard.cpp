@@ -1,4 +1,5 @@
 #include "app/GuiGuard.h"
+#include "app/EventHandover.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -45,6 +46,8 @@ bool GuiGuard::Run(const std::function<void()>& work) noexcept
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Events posted from the engine's threads are read from here on.
+    AcquireFromEventQueue(event);
     bool handled = false;
     GuiGuard::Run([&] { handled = QApplication::notify(receiver, event); });
     return handled;
