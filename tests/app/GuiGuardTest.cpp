@@ -68,7 +68,7 @@ TEST_F(ApplicationTest, ACommandThatThrowsIsShownAndTheProgramGoesOn)
     TMainFrame* frame = app->MainWindow();
     auto* view = new ThrowingView;
     frame->AddChild(view, QStringLiteral("View"));
-    const int tracks = app->song.header.trackCount;
+    const int tracks = app->document.song.header.trackCount;
     for (const Raised& c : Cases()) {
         SCOPED_TRACE(c.what);
         ui.messages.clear();
@@ -80,8 +80,8 @@ TEST_F(ApplicationTest, ACommandThatThrowsIsShownAndTheProgramGoesOn)
         ASSERT_EQ(ui.messages.size(), 2u);
         EXPECT_EQ(ui.messages[0].text, c.shown);
         EXPECT_EQ(ui.messages[1].text, c.shown);
-        EXPECT_FALSE(app->modified);
-        EXPECT_EQ(app->song.header.trackCount, tracks);
+        EXPECT_FALSE(app->document.modified);
+        EXPECT_EQ(app->document.song.header.trackCount, tracks);
     }
     // The route still works.
     view->raise = nullptr;
