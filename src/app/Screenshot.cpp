@@ -121,7 +121,7 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
         if (options.dialog == "entry") {
             TimeSignature entry;
             TTimeSignatureDialog(entry, frame).exec();
-        } else if (ExecDialogPreview(options.dialog, TVardelApplication::Modules(), frame)) {
+        } else if (ExecDialogPreview(options.dialog, &application.Modules(), frame)) {
         } else if (command == Cmd::TrackProperties) {
             application.TrackProperties(1);
         } else {
