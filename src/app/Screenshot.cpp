@@ -149,7 +149,7 @@ bool ParseWholeNumber(const std::string& text, int& value)
 
 std::string CheckScreenshotDialog(const std::string& dialog, int popupCount)
 {
-    if (dialog.empty() || dialog == "opening" || dialog == "entry")
+    if (dialog.empty() || dialog == "opening" || dialog == "entry" || IsDialogPreviewName(dialog))
         return "";
     int number = 0;
     if (dialog.rfind("menu", 0) == 0) {
@@ -158,6 +158,6 @@ std::string CheckScreenshotDialog(const std::string& dialog, int popupCount)
         return "";
     }
     if (!ParseWholeNumber(dialog, number) || number == 0)
-        return "expects a command number, opening, entry or menuN";
+        return "expects a command number, opening, entry, menuN, filter, quantize, transpose or lump";
     return "";
 }

@@ -7,6 +7,11 @@
 #include "dialogs/TTransposeDialog.h"
 #include "model/VDLTrackHeader.h"
 
+bool IsDialogPreviewName(const std::string& name)
+{
+    return name == "filter" || name == "quantize" || name == "transpose" || name == "lump";
+}
+
 bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QWidget* parent)
 {
     if (name == "filter") {

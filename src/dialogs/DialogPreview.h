@@ -9,3 +9,5 @@ class QWidget;
 // (on a rhythm track of module 35 when loaded), "quantize", "transpose",
 // "lump". Returns false, opening nothing, for any other name.
 bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QWidget* parent);
+// Whether ExecDialogPreview knows the name.
+bool IsDialogPreviewName(const std::string& name);
