@@ -77,6 +77,46 @@ TEST(MIDIOUTDialog, ListsShowTheSettingsAndStoreTheChoice)
     EXPECT_EQ(data.metro2, 37);
 }
 
+// A stored device that is no longer plugged in is shown by its stored name,
+// marked as missing, and storing keeps it; a device that moved to another
+// number is found by its name.
+TEST(MIDIOUTDialog, StoredDevicesAreFoundByNameOrShownAsMissing)
+{
+    struct Case {
+        const char* what;
+        int inport;
+        const char* storedName;
+        QString shown;
+        int stored;
+    };
+    const Case cases[] = {
+        {"present at its number", 0, "Keyboard", QStringLiteral("Keyboard"), 0},
+        {"moved to another number", 3, "Keyboard", QStringLiteral("Keyboard"), 0},
+        {"unplugged", 0, "Pads", QStringLiteral("Pads (見つかりません)"), 0},
+        {"unplugged, number out of range", 4, "Pads", QStringLiteral("Pads (見つかりません)"), 4},
+        {"no stored name: the number", 0, "", QStringLiteral("Keyboard"), 0},
+        {"no stored name, number out of range", 4, "", QString(), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMIDIOUTDialog::TData data;
+        data.inport = c.inport;
+        data.inportName = QString::fromUtf8(c.storedName);
+        TMIDIOUTDialog page(data, TwoOutputs());
+        EXPECT_EQ(page.InputBox()->currentText(), c.shown);
+        page.Store();
+        EXPECT_EQ(data.inport, c.stored);
+    }
+    // The same for an output port.
+    TMIDIOUTDialog::TData data;
+    data.ports[2] = 1;
+    data.portNames[2] = QStringLiteral("Old Synth");
+    TMIDIOUTDialog page(data, TwoOutputs());
+    EXPECT_EQ(page.PortBox(2)->currentText(), QStringLiteral("Old Synth (見つかりません)"));
+    page.Store();
+    EXPECT_EQ(data.ports[2], 1);
+}
+
 TEST(MIDIOUTDialog, OkWithoutChangesStillReopens)
 {
     TMIDIOUTDialog::TData data;
