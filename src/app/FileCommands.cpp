@@ -309,6 +309,13 @@ void TVardelApplication::SongProperties()
                 = ui.Message(rescaleQuestion, DefaultMessageCaption, MessageButtons::YesNo) == MessageAnswer::Yes;
             if (player)
                 player->Pause();
+            if (rescale) {
+                // Every time in the song changes: one whole-song record, so an
+                // older record of a single track is never put back into times
+                // of the other resolution.
+                document.undo.ReadyUndo("Resolution", document.song.Clone(), 0, 0);
+                document.undo.AddUndoBuffer();
+            }
             document.song.ChangeResolution(static_cast<uint16_t>(resolution), rescale);
             Broadcast(Notification::Song, 0, 0);
         } else {

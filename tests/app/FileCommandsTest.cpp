@@ -346,6 +346,47 @@ TEST_F(ApplicationTest, ResolutionChangeAsksWhetherToRescale)
     }
 }
 
+// The rescaling is one whole-song undo step: undoing it brings back the old
+// resolution and times, and an older record of one track then fits again.
+TEST_F(ApplicationTest, RescalingIsOneUndoStepBeforeOlderTrackRecords)
+{
+    Start();
+    EventList& events = app->document.song.Events(2);
+    const auto noteTimes = [&events] {
+        std::vector<uint32_t> times;
+        for (int i = 0; i < events.Count(); ++i)
+            if (events.Get(i)->kind == 60 || events.Get(i)->kind == 64)
+                times.push_back(events.Get(i)->time);
+        return times;
+    };
+    events.Insert(std::make_unique<Event>(60, 0, 0, 120, 100), Position(0, 481));
+    events.Normalize();
+    // An edit of track 2 with its own record: a second note at 961.
+    app->document.undo.ReadyUndo("edit", events.Clone(), 2, 0);
+    app->document.undo.AddUndoBuffer();
+    events.Insert(std::make_unique<Event>(64, 0, 0, 120, 100), Position(0, 961));
+    events.Normalize();
+    ASSERT_EQ(noteTimes(), (std::vector<uint32_t> {481, 961}));
+
+    ui.answers = {MessageAnswer::Yes};
+    WhenDialogShows([](QDialog* sheet) {
+        auto* page = FindChild<TFileInfoDialog>(sheet);
+        ASSERT_NE(page, nullptr);
+        page->ResolutionBox()->setCurrentText(QStringLiteral("240"));
+        sheet->accept();
+    });
+    app->DoCommand(Cmd::FileInfo);
+    ASSERT_EQ(app->document.song.Resolution(), 240);
+    ASSERT_EQ(noteTimes(), (std::vector<uint32_t> {241, 481}));
+
+    app->DoCommand(Cmd::Undo); // the rescaling
+    EXPECT_EQ(app->document.song.Resolution(), 480);
+    EXPECT_EQ(noteTimes(), (std::vector<uint32_t> {481, 961}));
+    app->DoCommand(Cmd::Undo); // the older edit of track 2, in times of its own resolution
+    EXPECT_EQ(app->document.song.Resolution(), 480);
+    EXPECT_EQ(noteTimes(), (std::vector<uint32_t> {481}));
+}
+
 TEST_F(ApplicationTest, SongPropertiesWithoutResolutionChange)
 {
     Start();
