@@ -144,6 +144,8 @@ bool TVardelApplication::RunOpeningSteps()
         return false;
     }
     openingDialog->Complete();
+    if (mainFrame->isVisible())
+        mainFrame->activateWindow();
     return true;
 }
 
@@ -284,7 +286,7 @@ std::string TVardelApplication::TitleText() const
 void TVardelApplication::UpdateTitle()
 {
     if (mainFrame)
-        mainFrame->setWindowTitle(QString::fromStdString(TitleText()));
+        mainFrame->SetTitle(QString::fromStdString(TitleText()));
 }
 
 void TVardelApplication::HandleNotification(int code, int a, int b)
