@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -169,6 +170,42 @@ TEST(FileInfoDialog, NumbersAndApply)
     EXPECT_EQ(data.resolution, QStringLiteral("96"));
     EXPECT_EQ(data.wrdTrack, 0);
     EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+}
+
+// The title and copyright fields hold what the song can keep: 127 CP932
+// bytes, a Japanese character taking two; the page opens on the title.
+TEST(FileInfoDialog, TextsAreLimitedByTheirBytesAndTheTitleHasTheFocus)
+{
+    TFileInfoDialog::TData data;
+    data.title = QStringLiteral("Untitled");
+    data.resolution = QStringLiteral("480");
+    TPropertySheet sheet(QStringLiteral("ファイル"));
+    auto* page = new TFileInfoDialog(data);
+    sheet.AddPage(page, QStringLiteral("ファイル情報"));
+    struct Case {
+        const char* what;
+        QString typed;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"127 single bytes", QString(127, QLatin1Char('a')), true},
+        {"63 Japanese characters (126 bytes)", QString(63, QChar(0x3042)), true},
+        {"64 Japanese characters (128 bytes)", QString(64, QChar(0x3042)), false},
+        {"63 Japanese and one more byte", QString(63, QChar(0x3042)) + QLatin1Char('x'), true},
+        {"63 Japanese and two more bytes", QString(63, QChar(0x3042)) + QStringLiteral("xy"), false},
+    };
+    for (QLineEdit* edit : {page->TitleEdit(), page->CopyrightEdit()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            edit->clear();
+            edit->insert(c.typed);
+            EXPECT_EQ(edit->text() == c.typed, c.kept);
+            EXPECT_LE(TFileInfoDialog::Cp932Length(edit->text()), TFileInfoDialog::TextLimit);
+        }
+    }
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.focusWidget(), page->TitleEdit());
 }
 
 TEST(ConductorDialog, EditsAPrivateCopy)
