@@ -141,9 +141,11 @@ bool TVardelApplication::OpenFile(const std::string& path, VDLFile& target, bool
             if (converter.Converted())
                 bytes = converter.SMF();
         }
-        if (bytes.empty())
+        // "needs the converter" only when it cannot be loaded; a file it could
+        // not convert is a read error like any other.
+        if (bytes.empty() && !RCPCV::Available())
             ui.Message(converterMissing, DefaultMessageCaption, MessageButtons::Ok);
-        else
+        else if (!bytes.empty())
             ok = ImportBytes(bytes, target);
     } else {
         std::vector<uint8_t> bytes;

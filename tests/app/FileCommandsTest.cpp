@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "formats/RCPCV.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,16 +78,35 @@ TEST_F(ApplicationTest, OpenDispatchesOnTheExtension)
     EXPECT_EQ(app->document.song.TrackCount(), 18);
 }
 
+// A Recomposer file that does not convert: the converter's absence is named
+// only when the library cannot be loaded; otherwise it is the read error.
 TEST_F(ApplicationTest, RecomposerFileWithoutAConversionFails)
 {
-    Start();
-    std::string rcp = Path("broken.RCP");
-    WriteFile(rcp, {'n', 'o', 't', ' ', 'r', 'c', 'p'});
-    ui.paths = {rcp};
-    app->DoCommand(Cmd::FileOpen);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string> {"RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です", readFailed}));
-    EXPECT_TRUE(app->document.untitled);
-    EXPECT_FALSE(app->document.modified);
+    const std::string library = RCPCV::LibraryPath();
+    ASSERT_TRUE(RCPCV::Available()) << library;
+    struct Case {
+        const char* what;
+        std::string libraryPath;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"damaged file", library, {readFailed}},
+        {"no converter", Path("nowhere/librcpcv.so"), {"RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です", readFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RCPCV::SetLibraryPath(c.libraryPath);
+        Start();
+        std::string rcp = Path("broken.RCP");
+        WriteFile(rcp, {'n', 'o', 't', ' ', 'r', 'c', 'p'});
+        ui.paths = {rcp};
+        app->DoCommand(Cmd::FileOpen);
+        EXPECT_EQ(ui.Texts(), c.shown);
+        EXPECT_TRUE(app->document.untitled);
+        EXPECT_FALSE(app->document.modified);
+        app.reset();
+    }
+    RCPCV::SetLibraryPath(library);
 }
 
 TEST_F(ApplicationTest, FailedOpenOfAModifiedSongAsksFirstThenLeavesANewSong)
