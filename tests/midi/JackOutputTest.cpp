@@ -93,8 +93,13 @@ TEST_F(JackOutputTest, ExclusiveUpToTheJackLimitArrivesALongerOneIsReportedOnce)
     const Bytes tooLong = exclusive(limit + 1, 0x22);
     const Bytes longest = exclusive(MIDIOut::LongBufferSize - 1, 0x33);
     const Bytes after = {0x90, 60, 100};
-    for (const Bytes* message : {&fits, &tooLong, &longest, &fits})
+    // One message of the limit at a time: the queue holds one, and RtMidi
+    // does not say when the process cycle has taken it.
+    out.LongMsg(1, 0, fits.data(), static_cast<int>(fits.size()));
+    ASSERT_EQ(receiver.WaitFor(1), std::vector<Bytes> {fits});
+    for (const Bytes* message : {&tooLong, &longest, &fits})
         out.LongMsg(1, 0, message->data(), static_cast<int>(message->size()));
+    ASSERT_EQ(receiver.WaitFor(2), (std::vector<Bytes> {fits, fits}));
     out.ShortMsg(1, 0, 0x90 | (60 << 8) | (100 << 16));
     EXPECT_EQ(receiver.WaitFor(3), (std::vector<Bytes> {fits, fits, after}));
     EXPECT_EQ(reports.texts, std::vector<std::string> {DeviceMessages::MidiOutMessageDropped});
