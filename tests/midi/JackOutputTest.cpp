@@ -74,6 +74,12 @@ public:
 // reaches RtMidi and reports that once.
 TEST_F(JackOutputTest, ExclusiveUpToTheJackLimitArrivesALongerOneIsReportedOnce)
 {
+#if defined(__SANITIZE_THREAD__)
+    // In a ThreadSanitizer process RtMidi's JACK output loses exclusive
+    // messages of several KiB at random (8,000 lost, 16,000 arriving), so what
+    // arrives says nothing about the limit there.
+    GTEST_SKIP() << "large JACK messages are unreliable under ThreadSanitizer";
+#endif
     JackMidiReceiver receiver;
     const int index = receiver.DeviceIndex();
     ASSERT_GE(index, 0);
