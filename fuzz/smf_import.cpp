@@ -8,7 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    VDLFile song;
+    // One song object for all inputs, reset before each as the application
+    // resets its song before it opens a file: building 64 fresh track lists
+    // per input cost more than the import itself.
+    static VDLFile& song = *new VDLFile;
+    static VDLFile& again = *new VDLFile;
     song.NewSong();
     TImportSMF importer(song);
     if (!importer.ImportBuffer(std::span<const uint8_t>(data, size)))
@@ -19,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(stats.eventsCreated <= (size + 1) * TImportSMF::Format0Passes);
 
     std::vector<uint8_t> saved = VDLFileIO::ToBytes(song);
-    VDLFile again;
     again.NewSong();
     FUZZ_CHECK(VDLFileIO::LoadFromMemory(saved, again) == VDL_OK);
     FUZZ_CHECK(VDLFileIO::ToBytes(again) == saved);
