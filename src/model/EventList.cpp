@@ -445,7 +445,8 @@ void EventList::Normalize()
 {
     AutoLock lock(Lock());
     FlushLocked();
-    FillIndex(measureIndex.get(), measureIndexSize, -1);
+    // Entries at and after measureCount are -1 already.
+    FillIndex(measureIndex.get(), std::min(static_cast<size_t>(std::max(measureCount, 0)), measureIndexSize), -1);
     SetMeasureIndex(0, 0);
     measureCount = 1;
 
