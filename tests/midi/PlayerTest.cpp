@@ -467,6 +467,9 @@ struct PlayerThreadTest : PlayerTest {
         }
     } slow;
 
+    // The engine's farewell reset burst goes to `slow`, which goes first.
+    void TearDown() override { player.reset(); }
+
     // Notes on every tick of track 2 (channel 1).
     void SetUpNotes()
     {
