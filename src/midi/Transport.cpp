@@ -67,6 +67,7 @@ void Player::PlayAtHS(int measure, int tick)
         pendingStart = target;
         hasPendingStart = true;
         position = target;
+        PublishView();
     }
 }
 
@@ -170,4 +171,5 @@ void Player::StepToNextEvent(int track)
         if (!ProcessTick() || lastPassAllDone)
             break;
     }
+    PublishView();
 }

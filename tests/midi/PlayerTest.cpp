@@ -1,4 +1,5 @@
 #include "midi/Player.h"
+#include "PlayerWhiteBox.h"
 #include "RecordingDevice.h"
 #include "RecordingOut.h"
 #include "base/MessageQueue.h"
@@ -48,7 +49,7 @@ struct PlayerTest : ::testing::Test {
     MessageQueue ended;
     MemoryFileSource files;
     ModuleManager modules {&files};
-    std::unique_ptr<Player> player;
+    std::unique_ptr<PlayerWhiteBox> player;
 
     void SetUp() override
     {
@@ -61,7 +62,7 @@ struct PlayerTest : ::testing::Test {
             song.tracks[static_cast<size_t>(i)].channel = static_cast<uint8_t>(i == 0 ? 0 : i - 1);
             song.tracks[static_cast<size_t>(i)].module = 35;
         }
-        player = std::make_unique<Player>(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
+        player = std::make_unique<PlayerWhiteBox>(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
         player->endNotify = &ended;
     }
 
@@ -104,7 +105,7 @@ bool HasShort(const std::vector<RecordingOut::Message>& messages, const Bytes& b
 
 TEST_F(PlayerTest, ConstructionDefaults)
 {
-    Player fresh;
+    PlayerWhiteBox fresh;
     EXPECT_EQ(fresh.tempo, 120);
     EXPECT_EQ(fresh.usPerTick, 5);
     EXPECT_EQ(fresh.timerPeriod, 3u);
@@ -232,7 +233,7 @@ TEST_F(PlayerTest, SetTempoTruncatesAndFallsBack)
     song.header.resolution = 0;
     player->SetTempo(100);
     EXPECT_EQ(player->usPerTick, 5);
-    Player detached;
+    PlayerWhiteBox detached;
     detached.SetTempo(100);
     EXPECT_EQ(detached.usPerTick, 5);
 }
@@ -310,7 +311,7 @@ TEST_F(PlayerTest, HeldNotesBeyondTheSlotsAreDroppedAndCounted)
     Ticks(1);
     EXPECT_EQ(out.Played().size(), static_cast<size_t>(Player::NoteSlots));
     EXPECT_EQ(player->trackStates[1].activeNotes, Player::NoteSlots);
-    EXPECT_EQ(player->droppedNotes, 1u);
+    EXPECT_EQ(player->DroppedNotes(), 1u);
     Ticks(100);
     EXPECT_EQ(player->trackStates[1].activeNotes, 0);
     EXPECT_EQ(player->trackStates[1].slotsUsed, 0);
@@ -418,7 +419,7 @@ TEST_F(PlayerTest, RenderCases)
             ++(m.bytes[2] ? on : off);
     EXPECT_EQ(on, Player::NoteSlots + 300);
     EXPECT_EQ(off, Player::NoteSlots + 300);
-    EXPECT_EQ(player->droppedNotes, 0u);
+    EXPECT_EQ(player->DroppedNotes(), 0u);
 }
 
 // Ends of the ranges: the tick counter, the measure counter.
@@ -477,7 +478,7 @@ struct PlayerThreadTest : PlayerTest {
         for (uint32_t t = 0; t < 20000; ++t)
             notes.push_back(Note(40 + static_cast<int>(t % 40), t, 2));
         SetEvents(2, notes, 20000);
-        player = std::make_unique<Player>(PlayerApplication {nullptr, nullptr, nullptr}, &slow, &clock);
+        player = std::make_unique<PlayerWhiteBox>(PlayerApplication {nullptr, nullptr, nullptr}, &slow, &clock);
         player->SetSong(&song);
     }
     int32_t Now() const { return std::atomic_ref<int32_t>(player->now).load(); }
@@ -925,7 +926,7 @@ TEST_F(PlayerTest, ConductorTrackEventsNeverReachADevice)
     std::vector<std::unique_ptr<MidiOutputDevice>> devices;
     devices.push_back(std::make_unique<RecordingDevice>(log));
     MIDIOut device(std::move(devices));
-    Player live(PlayerApplication {}, &device, &clock);
+    PlayerWhiteBox live(PlayerApplication {}, &device, &clock);
     SetEvents(0, {Control(7, 0, 1), Exclusive(0, {0xF0, 0x01, 0xF7})}, 10);
     SetEvents(1, {Control(7, 0, 2)}, 10);
     live.SetSong(&song);
