@@ -832,9 +832,8 @@ void Player::Render()
                 }
             }
 
+            // Only `now` moves: nothing on the way reads the measure position.
             SetNow(static_cast<int32_t>(at));
-            if (event)
-                position = conductor.TicksToPosition(now);
             if (PlayTrack(i) && entryIndex >= entryCount)
                 break;
         }
