@@ -14,6 +14,7 @@
 #include "formats/Autosaver.h"
 #include "midi/MIDIOutBase.h"
 #include "midi/Player.h"
+#include "PlayerWhiteBox.h"
 #include "model/Event.h"
 #include "model/EventBase.h"
 #include "model/VDLFile.h"
@@ -293,7 +294,7 @@ struct TickPathGuard : ::testing::Test {
 TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
 {
     const uint32_t end = BuildSong(song);
-    Player player(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
+    PlayerWhiteBox player(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
     player.endNotify = &window;
     player.SetSong(&song);
     player.Resume();
