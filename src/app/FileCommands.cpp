@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 
+#include "app/AutosaveController.h"
 #include "app/DataManDispatcher.h"
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
@@ -99,6 +100,8 @@ void TVardelApplication::NewSong()
     lastGate = 0;
     lastVelocity = 100;
     undo.Clear();
+    if (autosave)
+        autosave->SongSaved();
 }
 
 void TVardelApplication::OpenCommand()
@@ -186,6 +189,8 @@ void TVardelApplication::SaveSong()
         return;
     }
     modified = false;
+    if (autosave)
+        autosave->SongSaved();
     UpdateTitle();
     settings.AddToHistory(filePath);
     if (mainFrame)

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "app/AppMessageFilter.h"
+#include "app/AutosaveController.h"
 #include "app/DataManDispatcher.h"
 #include "app/QtMessageTarget.h"
 #include "app/QtUserInterface.h"
@@ -67,6 +68,8 @@ TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui)
 
 TVardelApplication::~TVardelApplication()
 {
+    // A clean end: the autosave goes first, while the main window still exists.
+    autosave.reset();
     if (messageFilter)
         qApp->removeEventFilter(messageFilter.get());
     DestroyMainWindow();
@@ -124,7 +127,11 @@ bool TVardelApplication::InitInstance(const std::vector<std::string>& arguments)
     NewSong();
     OpenView(Cmd::ViewTrackWindow, 1);
     OpenView(Cmd::ViewTrackList, 0);
-    if (arguments.size() == 1)
+    autosave = std::make_unique<AutosaveController>(*this, AutosaveFolder::DefaultPath());
+    autosave->SetMinutes(settings.AutosaveMinutes);
+    // A song taken back from an autosave is not replaced by the named file.
+    const bool recovered = autosave->OfferRecovery();
+    if (arguments.size() == 1 && !recovered)
         OpenFile(arguments.front(), song, false);
     mainFrame->setAcceptDrops(true);
     return true;
@@ -298,6 +305,11 @@ void TVardelApplication::HandleNotification(int code, int a, int b)
 {
     if (Notification::IsContentChange(code)) {
         modified = true;
+        if (autosave)
+            autosave->SongChanged();
+        // A change that undo or redo did not make leaves nothing to redo onto.
+        if (!undo.Restoring())
+            undo.ClearRedo();
         if (player)
             player->Refresh();
         SetThruTrack(thruTrack);
@@ -331,6 +343,7 @@ bool TVardelApplication::HandlesCommand(int id) const
     case Cmd::FileInfo:
     case Cmd::Conductor:
     case Cmd::Undo:
+    case Cmd::Redo:
     case Cmd::Exit:
     case Cmd::Setup:
     case Cmd::ReloadModules:
@@ -369,6 +382,8 @@ void TVardelApplication::EnableCommand(int id, CommandEnabler& enabler)
         enabler.SetCheck(player->TimerRunning());
     if (id == Cmd::Undo)
         enabler.Enable(undo.CanUndo());
+    if (id == Cmd::Redo)
+        enabler.Enable(undo.CanRedo());
     if (id == Cmd::PlayLoop) {
         const EditSelection& selection = edit.Selection();
         enabler.Enable(selection.active && selection.track >= 0);
@@ -417,6 +432,9 @@ void TVardelApplication::DoCommand(int id)
         case Cmd::Undo:
             undo.Undo();
             break;
+        case Cmd::Redo:
+            undo.Redo();
+            break;
         case Cmd::PlayLoop:
             player->SetLoopRange(edit.Selection().from, edit.Selection().to);
             player->PlayLoop();
@@ -436,6 +454,7 @@ void TVardelApplication::DoCommand(int id)
             midi.inthru = settings.inthru;
             midi.metro1 = settings.metro1;
             midi.metro2 = settings.metro2;
+            midi.autosaveMinutes = settings.AutosaveMinutes;
             TMIDIOUTDialog::Devices devices;
             RtMidi::Api api = MidiDevices::ChooseApi(settings.MidiApi);
             for (const std::string& name : MidiDevices::OutputNames(api))
@@ -481,6 +500,9 @@ void TVardelApplication::DoCommand(int id)
                 settings.metro1 = midi.metro1;
                 settings.metro2 = midi.metro2;
                 settings.noanime = monitor.noanime;
+                settings.AutosaveMinutes = midi.autosaveMinutes;
+                if (autosave)
+                    autosave->SetMinutes(settings.AutosaveMinutes);
             });
             sheet.exec();
             // Written however the sheet was closed.

@@ -25,6 +25,7 @@ class MidiIn2;
 class Player;
 class AppMessageFilter;
 class QtMessageTarget;
+class AutosaveController;
 
 // The application object: owns the settings, the module tables, the one song,
 // the MIDI devices and the engine, and drives start-up, the file commands and
@@ -174,6 +175,8 @@ public:
     UndoHistory undo;
 
     UserInterface& Ui() const { return ui; }
+    // Null until start-up has made it (InitInstance).
+    AutosaveController* Autosave() const { return autosave.get(); }
     SettingsStore& Store() const { return store; }
 
 private:
@@ -209,4 +212,5 @@ private:
     std::map<int, View> views;
     RecordingDialogHooks recordingHooks;
     QWidget* recordingDialog = nullptr; // owned by the main window
+    std::unique_ptr<AutosaveController> autosave;
 };
