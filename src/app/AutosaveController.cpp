@@ -74,17 +74,17 @@ void AutosaveController::SongSaved()
 
 void AutosaveController::Tick()
 {
-    if (!saver || !app.modified || changes == savedChanges)
+    if (!saver || !app.document.modified || changes == savedChanges)
         return;
     AutosaveInfo info;
     info.pid = ::getpid();
     info.savedAt = static_cast<int64_t>(std::time(nullptr));
-    info.path = app.filePath;
-    info.title = app.song.header.Title();
-    info.untitled = app.untitled;
+    info.path = app.document.filePath;
+    info.title = app.document.song.header.Title();
+    info.untitled = app.document.untitled;
     // Counted as saved once the worker says the file is written.
     writingChanges = changes;
-    if (!saver->Save(app.song, info))
+    if (!saver->Save(app.document.song, info))
         Finished(true, false);
 }
 
@@ -145,16 +145,16 @@ bool AutosaveController::Recover(AutosaveOrphan& orphan)
     if (player)
         player->Pause();
     // The load checks the whole file first: on failure the song is untouched.
-    if (orphan.LoadInto(app.song) != VDL_OK)
+    if (orphan.LoadInto(app.document.song) != VDL_OK)
         return false;
-    app.undo.Clear();
+    app.document.undo.Clear();
     if (player)
         player->Restart(true);
     Broadcast(Notification::Song, 0, 0);
     const AutosaveInfo& info = orphan.Info();
-    app.filePath = info.path;
-    app.untitled = info.untitled;
-    app.modified = true;
+    app.document.filePath = info.path;
+    app.document.untitled = info.untitled;
+    app.document.modified = true;
     app.UpdateTitle();
     // Any removal queued before must not meet the file that is now ours.
     saver->Wait();

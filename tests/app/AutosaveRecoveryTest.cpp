@@ -78,10 +78,10 @@ protected:
     }
     void RecordedNote(int track, uint8_t key, int measure = 2)
     {
-        app->undo.ReadyUndo("TInputWindowBase", app->song.Events(track).Clone(), track, 0);
-        app->song.Events(track).Insert(std::make_unique<Event>(key, 0, 0, 60, 100), Position(measure, 0));
-        app->song.Events(track).Normalize();
-        app->undo.AddUndoBuffer();
+        app->document.undo.ReadyUndo("TInputWindowBase", app->document.song.Events(track).Clone(), track, 0);
+        app->document.song.Events(track).Insert(std::make_unique<Event>(key, 0, 0, 60, 100), Position(measure, 0));
+        app->document.song.Events(track).Normalize();
+        app->document.undo.AddUndoBuffer();
         Broadcast(Notification::TrackEvents, track, -1);
     }
 };
@@ -96,12 +96,12 @@ TEST_F(AutosaveRecoveryTest, DISABLED_ChildEditsAutosavesAndWaits)
     ASSERT_TRUE(data && songPath && ready);
     qputenv("XDG_DATA_HOME", data);
     Start();
-    app->song.header.SetTitle("Killed take");
+    app->document.song.header.SetTitle("Killed take");
     ui.paths = {songPath};
     app->DoCommand(Cmd::FileSaveAs);
-    ASSERT_FALSE(app->modified);
+    ASSERT_FALSE(app->document.modified);
     RecordedNote(3, EditedKey);
-    ASSERT_TRUE(app->modified);
+    ASSERT_TRUE(app->document.modified);
     app->Autosave()->Tick();
     app->Autosave()->Wait();
     ASSERT_TRUE(std::filesystem::exists(app->Autosave()->File()));
@@ -134,7 +134,7 @@ TEST_F(AutosaveRecoveryTest, AKilledProgramsEditsAreOfferedBackOnlyOnceItIsGone)
     // The child still runs: its autosave is not this program's to offer.
     StartAsking();
     EXPECT_TRUE(RecoveryQuestions().empty());
-    EXPECT_FALSE(HasNote(app->song, 3, EditedKey));
+    EXPECT_FALSE(HasNote(app->document.song, 3, EditedKey));
     app.reset();
 
     ::kill(child, SIGKILL);
@@ -154,11 +154,11 @@ TEST_F(AutosaveRecoveryTest, AKilledProgramsEditsAreOfferedBackOnlyOnceItIsGone)
     EXPECT_NE(asked[0].find("Killed take"), std::string::npos) << asked[0];
     EXPECT_NE(asked[0].find(songPath), std::string::npos) << asked[0];
     EXPECT_NE(asked[0].find(savedAt), std::string::npos) << asked[0];
-    EXPECT_TRUE(HasNote(app->song, 3, EditedKey));
-    EXPECT_TRUE(app->modified);
-    EXPECT_FALSE(app->untitled);
-    EXPECT_EQ(app->filePath, songPath);
-    EXPECT_EQ(app->song.header.Title(), "Killed take");
+    EXPECT_TRUE(HasNote(app->document.song, 3, EditedKey));
+    EXPECT_TRUE(app->document.modified);
+    EXPECT_FALSE(app->document.untitled);
+    EXPECT_EQ(app->document.filePath, songPath);
+    EXPECT_EQ(app->document.song.header.Title(), "Killed take");
     // Taken back, it is this program's autosave now, until the song is saved.
     ASSERT_EQ(AutosaveFiles(AutosaveFolderPath()), std::vector<std::string> {app->Autosave()->File()});
 
@@ -168,7 +168,7 @@ TEST_F(AutosaveRecoveryTest, AKilledProgramsEditsAreOfferedBackOnlyOnceItIsGone)
     app->DoCommand(Cmd::FileSave);
     EXPECT_TRUE(ui.choosers.empty());
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FALSE(app->modified);
+    EXPECT_FALSE(app->document.modified);
     app->Autosave()->Wait();
     EXPECT_TRUE(AutosaveFiles(AutosaveFolderPath()).empty());
     VDLFile saved;
@@ -205,8 +205,8 @@ TEST_F(AutosaveRecoveryTest, NoKeepsTheAutosaveForOneMoreStart)
         ui.answers = {MessageAnswer::No};
         StartAsking();
         EXPECT_EQ(RecoveryQuestions().size(), start < 2 ? 1u : 0u);
-        EXPECT_NE(app->song.header.Title(), "Refused");
-        EXPECT_FALSE(app->modified);
+        EXPECT_NE(app->document.song.header.Title(), "Refused");
+        EXPECT_FALSE(app->document.modified);
         app.reset();
     }
     EXPECT_TRUE(AutosaveFiles(AutosaveFolderPath()).empty());
@@ -246,9 +246,9 @@ TEST_F(AutosaveRecoveryTest, AFullDiskKeepsThePreviousAutosaveAndSaysSoOnce)
 
     // The song grows past what the disk still takes.
     for (int i = 0; i < 2000; ++i)
-        app->song.Events(4).Insert(std::make_unique<Event>(static_cast<uint8_t>(40 + i % 40), 0, 0, 10, 90),
+        app->document.song.Events(4).Insert(std::make_unique<Event>(static_cast<uint8_t>(40 + i % 40), 0, 0, 10, 90),
             Position(3 + i / 16, (i % 16) * 120));
-    app->song.Events(4).Normalize();
+    app->document.song.Events(4).Normalize();
     Broadcast(Notification::TrackEvents, 4, -1);
     {
         FileSizeLimit full(previous.size() + 512);
@@ -279,7 +279,7 @@ TEST_F(AutosaveRecoveryTest, AFullDiskKeepsThePreviousAutosaveAndSaysSoOnce)
     const auto decoded = AutosaveFile::Decode(now);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(VDLFileIO::LoadFromMemory(std::span<const uint8_t>(now).subspan(decoded->songOffset), recovered), VDL_OK);
-    EXPECT_EQ(VDLFileIO::ToBytes(recovered), VDLFileIO::ToBytes(app->song));
+    EXPECT_EQ(VDLFileIO::ToBytes(recovered), VDLFileIO::ToBytes(app->document.song));
 }
 
 TEST_F(AutosaveRecoveryTest, OnlyAModifiedSongIsAutosavedAndSavingOrANewSongRemovesIt)

@@ -30,14 +30,14 @@ protected:
     // A recorded edit as the views make them: snapshot, change, commit, tell.
     void RecordedNote(int track, int key)
     {
-        app->undo.ReadyUndo("TInputWindowBase", app->song.Events(track).Clone(), track, 0);
-        app->song.Events(track).Insert(
+        app->document.undo.ReadyUndo("TInputWindowBase", app->document.song.Events(track).Clone(), track, 0);
+        app->document.song.Events(track).Insert(
             std::make_unique<Event>(static_cast<uint8_t>(key), 0, 0, 60, 100), Position(2, 0));
-        app->song.Events(track).Normalize();
-        app->undo.AddUndoBuffer();
+        app->document.song.Events(track).Normalize();
+        app->document.undo.AddUndoBuffer();
         Broadcast(Notification::TrackEvents, track, -1);
     }
-    int Count(int track) const { return app->song.Events(track).Count(); }
+    int Count(int track) const { return app->document.song.Events(track).Count(); }
     // Through the window, as the platform delivers keys, so the shortcut map sees them.
     void Press(int key, Qt::KeyboardModifiers modifiers)
     {
@@ -77,9 +77,9 @@ TEST_F(RedoAndKeysTest, UndoAndRedoKeysStepThroughTheHistory)
         Press(step.key, step.modifiers);
         EXPECT_EQ(Count(3), before + step.notesAdded);
         EXPECT_EQ(Enabled(Cmd::Redo), step.canRedo);
-        EXPECT_EQ(app->undo.CanRedo(), step.canRedo);
+        EXPECT_EQ(app->document.undo.CanRedo(), step.canRedo);
     }
-    EXPECT_TRUE(app->modified);
+    EXPECT_TRUE(app->document.modified);
 }
 
 TEST_F(RedoAndKeysTest, AnyNewChangeEndsRedoButUndoAndRedoThemselvesDoNot)
@@ -90,21 +90,21 @@ TEST_F(RedoAndKeysTest, AnyNewChangeEndsRedoButUndoAndRedoThemselvesDoNot)
     app->DoCommand(Cmd::Undo);
     app->DoCommand(Cmd::Undo);
     app->DoCommand(Cmd::Redo);
-    EXPECT_TRUE(app->undo.CanRedo()) << "the notices of undo and redo must not end redo";
+    EXPECT_TRUE(app->document.undo.CanRedo()) << "the notices of undo and redo must not end redo";
     // A change without an undo record (a track inserted by the track manager).
-    app->song.InsertTrack(2);
+    app->document.song.InsertTrack(2);
     Broadcast(Notification::Song, 0, 0);
-    EXPECT_FALSE(app->undo.CanRedo());
+    EXPECT_FALSE(app->document.undo.CanRedo());
     EXPECT_FALSE(Enabled(Cmd::Redo));
-    EXPECT_TRUE(app->undo.CanUndo());
+    EXPECT_TRUE(app->document.undo.CanUndo());
 
     RecordedNote(4, 62);
     app->DoCommand(Cmd::Undo);
-    ASSERT_TRUE(app->undo.CanRedo());
+    ASSERT_TRUE(app->document.undo.CanRedo());
     ui.answers = {MessageAnswer::No}; // the song is modified: do not save it
     app->DoCommand(Cmd::FileNew);
-    EXPECT_FALSE(app->undo.CanRedo());
-    EXPECT_FALSE(app->undo.CanUndo());
+    EXPECT_FALSE(app->document.undo.CanRedo());
+    EXPECT_FALSE(app->document.undo.CanUndo());
 }
 
 TEST_F(RedoAndKeysTest, FileKeysOpenTheirChoosersAndCtrlSKeepsItsOwnCommand)
@@ -142,7 +142,7 @@ TEST_F(RedoAndKeysTest, FileKeysOpenTheirChoosersAndCtrlSKeepsItsOwnCommand)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "ファイルが変更されています。セーブしますか。");
     EXPECT_EQ(Count(5), withNote - 1);
-    EXPECT_FALSE(app->modified);
+    EXPECT_FALSE(app->document.modified);
 }
 
 TEST_F(RedoAndKeysTest, MenusShowRedoTheNewKeysAndTheFormerlyHiddenFileCommands)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Fonts.h"
+#include "app/GuiGuard.h"
 
 // The GUI tests need one QApplication for the whole run, on the offscreen
 // platform unless one was chosen.
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     const QByteArray data = QDir::tempPath().toUtf8() + "/vardel-app-tests-" + QByteArray::number(getpid());
     qputenv("XDG_DATA_HOME", data);
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     InstallFontSubstitutes();
     const int result = RUN_ALL_TESTS();
     QDir(QString::fromUtf8(data)).removeRecursively();

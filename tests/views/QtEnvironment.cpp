@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Fonts.h"
+#include "app/GuiGuard.h"
 
 namespace {
 class QtEnvironment : public ::testing::Environment {
@@ -17,7 +18,7 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Autosaves of the application objects go to a folder of this run, never the user's.
         qputenv("XDG_DATA_HOME", QDir::tempPath().toUtf8() + "/vardel-views-tests-" + QByteArray::number(getpid()));
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<GuardedApplication>(argc, argv);
         InstallFontSubstitutes();
     }
     void TearDown() override
