@@ -119,7 +119,8 @@ bool TVardelApplication::InitInstance(const std::vector<std::string>& arguments)
     NewSong();
     OpenView(Cmd::ViewTrackWindow, 1);
     OpenView(Cmd::ViewTrackList, 0);
-    autosave = std::make_unique<AutosaveController>(*this, AutosaveFolder::DefaultPath());
+    autosave
+        = std::make_unique<AutosaveController>(*this, autosaveDisabled ? std::string() : AutosaveFolder::DefaultPath());
     autosave->SetMinutes(settings.AutosaveMinutes);
     // A song taken back from an autosave is not replaced by the named file.
     const bool recovered = autosave->OfferRecovery();

@@ -173,6 +173,9 @@ public:
     UserInterface& Ui() const { return ui; }
     // Null until start-up has made it (InitInstance).
     AutosaveController* Autosave() const { return autosave.get(); }
+    // Before InitInstance: no autosaves and no recovery question (a screenshot
+    // run must not touch the user's autosaves).
+    void DisableAutosave() { autosaveDisabled = true; }
     SettingsStore& Store() const { return store; }
 
 private:
@@ -224,4 +227,5 @@ private:
     RecordingDialogHooks recordingHooks;
     QWidget* recordingDialog = nullptr; // owned by the main window
     std::unique_ptr<AutosaveController> autosave;
+    bool autosaveDisabled = false;
 };

@@ -17,6 +17,7 @@
 
 #include "app/AutosaveController.h"
 #include "app/DataManDispatcher.h"
+#include "app/Screenshot.h"
 #include "app/TMainFrame.h"
 #include "formats/AutosaveFolder.h"
 #include "formats/Autosaver.h"
@@ -75,6 +76,30 @@ protected:
             if (text.rfind(AutosaveController::RecoveryQuestion, 0) == 0)
                 asked.push_back(text);
         return asked;
+    }
+    // What a program killed after its autosave leaves behind: an autosave of a
+    // song titled `title` and an unlocked lock file.
+    void LeaveOrphan(const char* title)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AutosaveFolder folder(AutosaveFolderPath());
+            VDLFile song;
+            song.NewSong();
+            song.header.SetTitle(title);
+            AutosaveInfo info;
+            info.title = title;
+            bool ok = folder.Open();
+            {
+                Autosaver saver(folder.OwnAutosavePath());
+                ok = ok && saver.Save(song, info);
+            }
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     void RecordedNote(int track, uint8_t key, int measure = 2)
     {
@@ -178,27 +203,7 @@ TEST_F(AutosaveRecoveryTest, AKilledProgramsEditsAreOfferedBackOnlyOnceItIsGone)
 
 TEST_F(AutosaveRecoveryTest, NoKeepsTheAutosaveForOneMoreStart)
 {
-    // What a program killed after its autosave leaves behind.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        AutosaveFolder folder(AutosaveFolderPath());
-        VDLFile song;
-        song.NewSong();
-        song.header.SetTitle("Refused");
-        AutosaveInfo info;
-        info.title = "Refused";
-        bool ok = folder.Open();
-        {
-            Autosaver saver(folder.OwnAutosavePath());
-            ok = ok && saver.Save(song, info);
-        }
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
+    LeaveOrphan("Refused");
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         ui.messages.clear();
@@ -210,6 +215,19 @@ TEST_F(AutosaveRecoveryTest, NoKeepsTheAutosaveForOneMoreStart)
         app.reset();
     }
     EXPECT_TRUE(AutosaveFiles(AutosaveFolderPath()).empty());
+}
+
+TEST_F(AutosaveRecoveryTest, AScreenshotRunLeavesTheAutosavesAlone)
+{
+    LeaveOrphan("Not for screenshots");
+    const std::vector<std::string> before = AutosaveFiles(AutosaveFolderPath());
+    ASSERT_EQ(before.size(), 1u);
+    const std::vector<uint8_t> bytes = Read(before[0]);
+    ScreenshotOptions options;
+    options.output = Path("shot.png");
+    EXPECT_EQ(RunScreenshot(options, {}), 0);
+    EXPECT_EQ(AutosaveFiles(AutosaveFolderPath()), before);
+    EXPECT_EQ(Read(before[0]), bytes) << "the screenshot run answered the recovery question";
 }
 
 // A file-size limit makes writes fail as a full disk does; restored at the end.
