@@ -4,6 +4,7 @@
 //     goal: under 16 ms), while an engine-like thread takes the song lock every
 //     500 us; `engine_wait_max_us` is the longest that thread waited;
 //   - Write: the worker's part, the crash-safe write with fsync of the image;
+//   - floor: the engine-like thread's longest wait with nobody else locking;
 //   - peer: a deep clone of the song objects (VDLFile::Copy), the other way to
 //     take a snapshot under the lock.
 #include "formats/AutosaveFolder.h"
@@ -110,6 +111,17 @@ void BM_AutosaveImageUnderTheLock(benchmark::State& state)
     folder.Close();
 }
 BENCHMARK(BM_AutosaveImageUnderTheLock)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same engine-like thread with nobody else taking the lock: its longest
+// wait is the machine's own noise, the floor for engine_wait_max_us above.
+void BM_EngineWaitWithoutAutosave(benchmark::State& state)
+{
+    EngineLike engine(Song());
+    for (auto _ : state)
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+    state.counters["engine_wait_max_us"] = engine.LongestWaitUs();
+}
+BENCHMARK(BM_EngineWaitWithoutAutosave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 void BM_AutosaveWriteOnTheWorker(benchmark::State& state)
 {
