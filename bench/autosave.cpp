@@ -1,12 +1,13 @@
 // Autosave of a 200,000-note song (16 tracks of 12,500 notes, about 2 MB):
 //   - Image: what Autosaver::Save does on the user interface thread, taking the
-//     song's file image under the song lock (the stall the user could feel;
-//     goal: under 16 ms), while an engine-like thread takes the song lock every
-//     500 us; `engine_wait_max_us` is the longest that thread waited;
+//     song's file image (the stall the user could feel; goal: under 16 ms),
+//     while an engine-like thread takes the song lock every 500 us;
+//     `engine_wait_max_us` is the longest that thread waited;
 //   - Write: the worker's part, the crash-safe write with fsync of the image;
 //   - floor: the engine-like thread's longest wait with nobody else locking;
-//   - peer: a deep clone of the song objects (VDLFile::Copy), the other way to
-//     take a snapshot under the lock.
+//   - peers: the same image through VDLFileIO::ToBytes, which holds the song
+//     lock (handing it over whenever a waiter shows up), and a deep clone of the
+//     song objects under the lock (VDLFile::Copy), the other ways to take a snapshot.
 #include "formats/AutosaveFolder.h"
 #include "formats/Autosaver.h"
 #include "formats/VDLFileIO.h"
@@ -89,7 +90,7 @@ private:
     std::thread thread;
 };
 
-void BM_AutosaveImageUnderTheLock(benchmark::State& state)
+void BM_AutosaveImageOnTheEditingThread(benchmark::State& state)
 {
     VDLFile& song = Song();
     AutosaveFolder folder(Folder());
@@ -110,7 +111,7 @@ void BM_AutosaveImageUnderTheLock(benchmark::State& state)
     saver.Wait();
     folder.Close();
 }
-BENCHMARK(BM_AutosaveImageUnderTheLock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutosaveImageOnTheEditingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same engine-like thread with nobody else taking the lock: its longest
 // wait is the machine's own noise, the floor for engine_wait_max_us above.
@@ -145,13 +146,25 @@ void BM_AutosaveWriteOnTheWorker(benchmark::State& state)
 }
 BENCHMARK(BM_AutosaveWriteOnTheWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_PeerImageUnderTheLock(benchmark::State& state)
+{
+    VDLFile& song = Song();
+    EngineLike engine(song);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VDLFileIO::ToBytes(song).size());
+    state.counters["engine_wait_max_us"] = engine.LongestWaitUs();
+}
+BENCHMARK(BM_PeerImageUnderTheLock)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PeerCloneOfTheSongObjects(benchmark::State& state)
 {
     VDLFile& song = Song();
+    EngineLike engine(song);
     for (auto _ : state) {
         std::unique_ptr<VDLFile> copy = song.Copy();
         benchmark::DoNotOptimize(copy.get());
     }
+    state.counters["engine_wait_max_us"] = engine.LongestWaitUs();
 }
 BENCHMARK(BM_PeerCloneOfTheSongObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 

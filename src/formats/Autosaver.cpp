@@ -23,7 +23,7 @@ bool Autosaver::Save(VDLFile& song, const AutosaveInfo& info)
 {
     Job job;
     try {
-        job.song = VDLFileIO::ToBytes(song); // takes and releases the song lock
+        job.song = VDLFileIO::ToBytesFromEditingThread(song);
         job.header = AutosaveFile::EncodeHeader(info);
     } catch (const std::bad_alloc&) {
         return false;

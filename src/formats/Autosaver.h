@@ -12,10 +12,11 @@
 
 class VDLFile;
 
-// Writes the autosave of one program. Save takes the song's file image under
-// the song lock on the calling thread (the only part that the engine can wait
-// for: the lock is held just while the events are copied into one buffer);
-// the file is written on a worker thread with the crash-safe writer, so a
+// Writes the autosave of one program. Save takes the song's file image on the
+// calling thread, which must be the thread that edits the song: the events are
+// copied into one buffer without holding the song lock (the engine's timer is
+// never held up; nobody else changes them meanwhile). The file is written on a
+// worker thread with the crash-safe writer, so a
 // failed write (a full disk) leaves the previous autosave as it was. At most
 // one job waits: a newer Save or Remove replaces one that has not started.
 class Autosaver {

@@ -262,14 +262,24 @@ private:
     VDLFile& song;
     int32_t sinceCheck = 0;
 };
+
+// For the thread that edits the song: nobody else changes its events, so they
+// are read without the song lock, and readers (the engine's timer) are never
+// held up, even when this thread loses the processor while it reads.
+class EditingThreadRead {
+public:
+    explicit EditingThreadRead(VDLFile&) {}
+    void Count(int32_t) {}
+};
 } // namespace
 
 namespace {
 // The size of the file image, counted under the lock (with its breaks), so the
 // buffer can be made and its pages touched while nobody waits for the song.
+template <class Holder>
 size_t ImageSize(VDLFile& song)
 {
-    LockWithBreaks lock(song);
+    Holder lock(song);
     const int32_t trackCount = song.header.trackCount;
     const int32_t written = std::min<int32_t>(trackCount, VDLFile::SlotCount);
     size_t size
@@ -289,12 +299,14 @@ size_t ImageSize(VDLFile& song)
 }
 } // namespace
 
-std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song)
+namespace {
+template <class Holder>
+std::vector<uint8_t> Image(VDLFile& song)
 {
     // At most the size counted now: the song cannot grow in between, as only
     // the thread that edits it writes it out. The buffer still grows when needed.
-    std::vector<uint8_t> out(ImageSize(song));
-    LockWithBreaks lock(song);
+    std::vector<uint8_t> out(ImageSize<Holder>(song));
+    Holder lock(song);
     const int32_t trackCount = song.header.trackCount;
     const int32_t written = std::min<int32_t>(trackCount, VDLFile::SlotCount);
     size_t at = HeaderSize + 4 * size_t(trackCount);
@@ -340,15 +352,31 @@ std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song)
     {
         AutoLock conductorLock(song.conductor);
         const int32_t entries = song.conductor.Count();
-        Put32(out, static_cast<uint32_t>(entries) * ConductorEntrySize);
+        Put32(out, static_cast<uint32_t>(entries) * VDLFileIO::ConductorEntrySize);
         for (int32_t i = 0; i < entries; ++i) {
             const size_t at = out.size();
-            out.resize(at + ConductorEntrySize);
-            song.conductor[i].WriteTo(std::span<uint8_t>(out.data() + at, ConductorEntrySize));
+            out.resize(at + VDLFileIO::ConductorEntrySize);
+            song.conductor[i].WriteTo(std::span<uint8_t>(out.data() + at, VDLFileIO::ConductorEntrySize));
         }
     }
     song.header.WriteTo(std::span<uint8_t>(out.data(), HeaderSize));
     return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song) { return Image<LockWithBreaks>(song); }
+
+std::vector<uint8_t> VDLFileIO::ToBytesFromEditingThread(VDLFile& song)
+{
+    {
+        // Inserts still waiting in a list's batch are merged in now, under the
+        // lock, since a reader under the lock could merge them as well.
+        AutoLock lock(song);
+        for (int32_t i = 0; i < VDLFile::SlotCount; ++i)
+            song.Events(i).Count();
+    }
+    return Image<EditingThreadRead>(song);
 }
 
 int VDLFileIO::Save(const std::string& path, VDLFile& song)

@@ -36,6 +36,10 @@ public:
     // song lock is let go for a moment every few thousand events, so only the
     // thread that edits the song may call this (and Save) while others read it.
     static std::vector<uint8_t> ToBytes(VDLFile& song);
+    // The same bytes, for the thread that edits the song (the only one that
+    // changes its events): they are read without holding the song lock, so the
+    // engine's timer never waits for a big song to be copied.
+    static std::vector<uint8_t> ToBytesFromEditingThread(VDLFile& song);
 
     // Read a song file into song. The whole file is checked before song is
     // touched, so on any failure the song is left exactly as it was.

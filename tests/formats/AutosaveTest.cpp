@@ -127,6 +127,8 @@ TEST_F(AutosaveTest, AnAutosaveHoldsTheSongAndWhatTheRecoveryQuestionShows)
 
     VDLFile song;
     EditedSong(song, "First take", 50);
+    // An insert still waiting in the list's batch belongs to the image too.
+    song.Events(5).Insert(std::make_unique<Event>(90, 0, 0, 10, 100), Position(3, 0));
     std::vector<Autosaver::Outcome> outcomes;
     std::mutex outcomesMutex;
     Autosaver saver(own.OwnAutosavePath(), [&](const Autosaver::Outcome& o) {
