@@ -13,6 +13,7 @@
 #include "app/TVardelApplication.h"
 #include "qtsettings/QtSettingsStore.h"
 #include "views/TTrackMonitor.h"
+#include "views/TrackWindowViews.h"
 
 namespace {
 void Usage()
@@ -54,7 +55,10 @@ int main(int argc, char** argv)
         }
     }
     if (!screenshot.output.empty()) {
-        screenshot.registerViews = [](TVardelApplication& app) { RegisterTrackMonitor(app); };
+        screenshot.registerViews = [](TVardelApplication& app) {
+            RegisterTrackMonitor(app);
+            RegisterTrackWindows(app);
+        };
         return RunScreenshot(screenshot, arguments);
     }
 
@@ -63,6 +67,7 @@ int main(int argc, char** argv)
     TVardelApplication application(store, ui);
     application.InitMainWindow();
     RegisterTrackMonitor(application);
+    RegisterTrackWindows(application);
     ui.SetParent(application.MainWindow());
     application.MainWindow()->show();
     if (!application.InitInstance(arguments))
