@@ -28,6 +28,7 @@
 #include "midi/MidiIn2.h"
 #include "midi/MidiPorts.h"
 #include "midi/Player.h"
+#include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
 
 namespace {
@@ -365,7 +366,7 @@ bool TVardelApplication::HandlesCommand(int id) const
 void TVardelApplication::EnableCommand(int id, CommandEnabler& enabler)
 {
     if (id == Cmd::PlayStop && player)
-        enabler.SetCheck(player->timerRunning.load(std::memory_order_acquire));
+        enabler.SetCheck(player->TimerRunning());
     if (id == Cmd::Undo)
         enabler.Enable(undo.CanUndo());
     if (id == Cmd::PlayLoop) {
@@ -512,13 +513,13 @@ void TVardelApplication::DoCommand(int id)
             player->PlayAtHS(0, 0);
             break;
         case Cmd::MeasureStart:
-            LocateMeasure(player->position.measure);
+            LocateMeasure(EnginePosition().measure);
             break;
         case Cmd::MeasurePrevious:
-            LocateMeasure(player->position.measure - 1);
+            LocateMeasure(EnginePosition().measure - 1);
             break;
         case Cmd::MeasureNext:
-            LocateMeasure(player->position.measure + 1);
+            LocateMeasure(EnginePosition().measure + 1);
             break;
         case Cmd::PlayFromTop:
             player->Pause();
@@ -545,24 +546,42 @@ void TVardelApplication::DoCommand(int id)
     }
 }
 
-bool TVardelApplication::Playing() const { return player && player->playing.load(std::memory_order_acquire); }
+bool TVardelApplication::Playing() const { return player && player->Playing(); }
 
 bool TVardelApplication::IsPlaying() const { return Playing(); }
 
 void TVardelApplication::PlayPosition(int& measure, int& tick) const
 {
-    measure = player ? player->position.measure : 0;
-    tick = player ? player->position.tick : 0;
+    const Position position = EnginePosition();
+    measure = position.measure;
+    tick = position.tick;
 }
 
-int TVardelApplication::Tempo() const { return player ? player->tempo : 120; }
+int TVardelApplication::Tempo() const
+{
+    if (!player)
+        return 120;
+    PlayerView view;
+    player->ReadView(view);
+    return view.tempo;
+}
+
+Position TVardelApplication::EnginePosition() const
+{
+    if (!player)
+        return Position();
+    PlayerView view;
+    player->ReadView(view);
+    return view.position;
+}
 
 namespace {
 // The index of the last event played on the track: next - 1, or 0 before the first.
 int LastPlayed(const Player& player, int track)
 {
-    int next = player.trackStates[static_cast<size_t>(track)].next;
-    return next > 0 ? next - 1 : 0;
+    PlayerView view;
+    player.ReadView(view);
+    return view.tracks[static_cast<size_t>(track)].LastPlayed();
 }
 } // namespace
 
@@ -578,18 +597,20 @@ void TVardelApplication::IdleAction(int count)
 {
     if (count != 0 || !player || Playing())
         return;
+    PlayerView view;
+    player->ReadView(view);
     for (int track = 0; track < Player::TrackSlots; ++track) {
-        if (player->trackStates[static_cast<size_t>(track)].changed.exchange(false))
-            Broadcast(Notification::Played, track, LastPlayed(*player, track));
+        if (player->TakeChanged(track))
+            Broadcast(Notification::Played, track, view.tracks[static_cast<size_t>(track)].LastPlayed());
     }
-    Broadcast(Notification::PlayPosition, player->position.measure, player->position.tick);
+    Broadcast(Notification::PlayPosition, view.position.measure, view.position.tick);
 }
 
 void TVardelApplication::TogglePlayback()
 {
     if (!player)
         return;
-    if (player->timerRunning.load(std::memory_order_acquire))
+    if (player->TimerRunning())
         player->Pause();
     else
         player->Resume();
@@ -613,12 +634,12 @@ void TVardelApplication::ProcessAppKey(AppKey key, int modifiers, bool down, QWi
             player->PlayAtHS(0, 0);
             player->Restart(true);
         } else if (key == AppKey::F12 && modifiers == 0) {
-            player->speed.store(4, std::memory_order_release);
+            player->SetSpeed(4);
         } else if (key == AppKey::A && modifiers == ctrl && mainFrame) {
             mainFrame->PostCommand(Cmd::SelectAll, target ? target : mainFrame.get());
         }
     } else if (key == AppKey::F12) {
-        player->speed.store(1, std::memory_order_release);
+        player->SetSpeed(1);
     }
 }
 
@@ -628,7 +649,9 @@ void TVardelApplication::PreviewNoteOn(int track, int note)
         return;
     if (previewNote >= 0)
         PreviewNoteOff();
-    const Player::TrackState& state = player->trackStates[static_cast<size_t>(track)];
+    PlayerView view;
+    player->ReadView(view);
+    const PlayerView::Track& state = view.tracks[static_cast<size_t>(track)];
     uint32_t message = (0x90u | (state.channel & 0x0Fu)) | (static_cast<uint32_t>(note & 0x7F) << 8) | (0x6Eu << 16);
     midiOut->ShortMsg(track, state.port, message);
     previewNote = note & 0x7F;
@@ -639,7 +662,9 @@ void TVardelApplication::PreviewNoteOff()
 {
     if (previewNote < 0 || !player || !midiOut)
         return;
-    const Player::TrackState& state = player->trackStates[static_cast<size_t>(previewTrack)];
+    PlayerView view;
+    player->ReadView(view);
+    const PlayerView::Track& state = view.tracks[static_cast<size_t>(previewTrack)];
     uint32_t message = (0x90u | (state.channel & 0x0Fu)) | (static_cast<uint32_t>(previewNote) << 8);
     midiOut->ShortMsg(previewTrack, state.port, message);
     previewNote = -1;

@@ -184,6 +184,8 @@ private:
     void TogglePlayback();
     void LocateMeasure(int measure);
     bool Playing() const;
+    // The engine's published position (0:0 without an engine).
+    Position EnginePosition() const;
     bool AsksFirst();
     struct View {
         QString title;

@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "../midi/PlayerWhiteBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,22 +169,22 @@ TEST_F(ApplicationTest, ApplicationKeys)
     QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
 
     Key(receiver, QEvent::KeyPress, Qt::Key_F9);
-    EXPECT_TRUE(player->timerRunning.load());
+    EXPECT_TRUE(player->TimerRunning());
     Key(receiver, QEvent::KeyPress, Qt::Key_F12);
-    EXPECT_EQ(player->speed.load(), 4u);
+    EXPECT_EQ(player->Speed(), 4u);
     Key(receiver, QEvent::KeyRelease, Qt::Key_F12);
-    EXPECT_EQ(player->speed.load(), 1u);
+    EXPECT_EQ(player->Speed(), 1u);
     Key(receiver, QEvent::KeyPress, Qt::Key_F12, Qt::ShiftModifier); // only without modifiers
-    EXPECT_EQ(player->speed.load(), 1u);
+    EXPECT_EQ(player->Speed(), 1u);
     Key(receiver, QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier); // not the toggle
-    EXPECT_TRUE(player->timerRunning.load());
+    EXPECT_TRUE(player->TimerRunning());
     Key(receiver, QEvent::KeyPress, Qt::Key_F9);
-    EXPECT_FALSE(player->timerRunning.load());
+    EXPECT_FALSE(player->TimerRunning());
 
     player->PlayAtHS(3, 0);
     Key(receiver, QEvent::KeyPress, Qt::Key_F11, Qt::ShiftModifier);
-    EXPECT_FALSE(player->playing.load());
-    EXPECT_EQ(player->position, Position(0, 0));
+    EXPECT_FALSE(player->Playing());
+    EXPECT_EQ(ViewOf(*player).position, Position(0, 0));
 }
 
 TEST_F(ApplicationTest, CtrlAPostsSelectAllToTheFocusedWindow)
@@ -211,25 +212,28 @@ TEST_F(ApplicationTest, PlayProgressReachesTheViews)
     Start();
     Player* player = app->Engine();
     Tap tap;
-    player->trackStates[3].next = 5;
+    PlayerWhiteBox::TrackStates(*player)[3].next = 5;
+    PlayerWhiteBox::Publish(*player);
     app->OnPlayed(3);
     app->OnPlayed(-1);
-    player->trackStates[4].next = 0;
+    PlayerWhiteBox::TrackStates(*player)[4].next = 0;
+    PlayerWhiteBox::Publish(*player);
     app->OnPlayed(4);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{256, 3, 4}, {256, -1, 0}, {256, 4, 0}}));
     // The tool bar's tempo follows the played events.
-    player->tempo = 96;
+    PlayerWhiteBox::Tempo(*player) = 96;
+    PlayerWhiteBox::Publish(*player);
     app->OnPlayed(3);
     EXPECT_EQ(app->MainWindow()->BPMGadget()->Text(), QStringLiteral("096"));
 
     // Idle while stopped: every changed track, then the position.
     tap.heard.clear();
-    player->trackStates[7].changed = true;
-    player->trackStates[7].next = 2;
+    PlayerWhiteBox::TrackStates(*player)[7].changed = true;
+    PlayerWhiteBox::TrackStates(*player)[7].next = 2;
     player->PlayAtHS(2, 0);
     app->IdleAction(0);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{256, 7, 1}, {512, 2, 0}}));
-    EXPECT_FALSE(player->trackStates[7].changed.load());
+    EXPECT_FALSE(PlayerWhiteBox::TrackStates(*player)[7].changed.load());
     tap.heard.clear();
     app->IdleAction(1);
     EXPECT_TRUE(tap.heard.empty());
@@ -249,7 +253,7 @@ TEST_F(ApplicationTest, TrackHeaderChangeStopsAndRewinds)
     Player* player = app->Engine();
     player->PlayAtHS(2, 0);
     player->Resume();
-    ASSERT_TRUE(player->playing.load());
+    ASSERT_TRUE(player->Playing());
     WhenDialogShows([](QDialog* sheet) {
         auto* page = FindChild<TTrackDialog>(sheet);
         ASSERT_NE(page, nullptr);
@@ -258,8 +262,8 @@ TEST_F(ApplicationTest, TrackHeaderChangeStopsAndRewinds)
     });
     app->TrackProperties(2);
     EXPECT_EQ(app->song.Track(2).channel, 4);
-    EXPECT_FALSE(player->playing.load());
-    EXPECT_EQ(player->position, Position(0, 0));
+    EXPECT_FALSE(player->Playing());
+    EXPECT_EQ(ViewOf(*player).position, Position(0, 0));
     EXPECT_TRUE(app->modified);
 }
 

@@ -9,6 +9,7 @@
 
 #include "../app/FakeUserInterface.h"
 #include "MonitorFixture.h"
+#include "../midi/PlayerWhiteBox.h"
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
 #include "config/MemorySettingsStore.h"
@@ -123,7 +124,7 @@ TEST_F(TrackMonitorTest, HeaderShowsEveryMelodyTracksKeysAndTheirChords)
     const QImage& keys = header.Keyboard()->Picture();
     EXPECT_EQ(keys.pixelColor(MGadgetKeyboard::KeyRect(62).topLeft()), QColor(255, 0, 0));
     EXPECT_EQ(keys.pixelColor(MGadgetKeyboard::KeyRect(42).topLeft()), QColor(0, 0, 0));
-    EXPECT_EQ(header.Chord()->Text(), NameChords(player->keyCount, player->key));
+    EXPECT_EQ(header.Chord()->Text(), NameChords(ViewOf(*player).keyCount, ViewOf(*player).key));
     EXPECT_EQ(header.Chord()->Background(), QColor(Qt::white));
 }
 
@@ -185,7 +186,7 @@ TEST(TrackMonitorAppTest, CommandOpensTheMonitorInTheMainWindow)
     ASSERT_NE(monitor, nullptr);
     ASSERT_NE(app.Engine(), nullptr);
     // The rows read the application's engine.
-    app.Engine()->trackStates[1].controls[7].store(77);
+    PlayerWhiteBox::TrackStates(*app.Engine())[1].controls[7].store(77);
     Broadcast(Notification::Played, 1, 0);
     ASSERT_NE(monitor->Rows()->Row(1), nullptr);
     EXPECT_EQ(monitor->Rows()->Row(1)->values[0]->Text(), " 77");
