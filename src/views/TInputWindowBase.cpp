@@ -70,10 +70,7 @@ int32_t TInputWindowBase::ClientWidth() const
 
 int32_t TInputWindowBase::ClientHeight() const { return height(); }
 
-int32_t TInputWindowBase::PageRows() const
-{
-    return rowHeight > 0 ? (contentHeight + rowHeight - 1) / rowHeight : 0;
-}
+int32_t TInputWindowBase::PageRows() const { return rowHeight > 0 ? (contentHeight + rowHeight - 1) / rowHeight : 0; }
 
 const TimeSignatureList* TInputWindowBase::Conductor() const { return &document.Song().conductor; }
 
@@ -156,6 +153,7 @@ void TInputWindowBase::AttachHeader(TLocationHeader* ruler)
     if (ruler->parentWidget() != this)
         ruler->setParent(this);
     ruler->AdoptFrom(*this);
+    ruler->SetTrack(track);
     hasHeader = true;
     headerOffset = ruler->height() + 2;
     if (cornerBar)
@@ -401,8 +399,8 @@ void TInputWindowBase::wheelEvent(QWheelEvent* event)
         if (owner)
             owner->WheelScroll(-steps * 4);
         else
-            ScrollTo(Conductor()->TicksToPosition(std::max<int64_t>(0, leftEdgeTime - steps * 4LL * Resolution())),
-                false);
+            ScrollTo(
+                Conductor()->TicksToPosition(std::max<int64_t>(0, leftEdgeTime - steps * 4LL * Resolution())), false);
     } else {
         ScrollLines(-steps * 3 * lineStep);
     }
@@ -452,10 +450,7 @@ void TInputWindowBase::InvalidateContent()
     }
 }
 
-void TInputWindowBase::InvalidateContentRect(const QRect& content)
-{
-    update(content.translated(ContentOrigin()));
-}
+void TInputWindowBase::InvalidateContentRect(const QRect& content) { update(content.translated(ContentOrigin())); }
 
 void TInputWindowBase::InvalidateMargin()
 {

@@ -139,7 +139,10 @@ QString TrackName(const VDLFile& song, int32_t track)
 } // namespace
 
 TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
-    : QWidget(parent), host(host), mode(mode), zoom(mode == Mode::Editing ? EditingZoom : ListZoom),
+    : QWidget(parent),
+      host(host),
+      mode(mode),
+      zoom(mode == Mode::Editing ? EditingZoom : ListZoom),
       editMode(mode == Mode::Editing ? Draw : RangeSelect)
 {
     setWindowTitle(mode == Mode::Editing ? tr("Track Window") : tr("Track List"));
@@ -163,8 +166,8 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
     leftEdgeTime = 0;
     if (splitter)
         splitter->setSizes({70, 30});
-    for (QWidget* child : std::initializer_list<QWidget*> {trackSelector, markerSelector, gridSelector, goButton,
-             playButton, mainPane, controlPane})
+    for (QWidget* child : std::initializer_list<QWidget*> {
+             trackSelector, markerSelector, gridSelector, goButton, playButton, mainPane, controlPane})
         if (child)
             child->setFont(proportionalFont);
     for (QPushButton* button : markerButtons)

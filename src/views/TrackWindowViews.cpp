@@ -4,6 +4,7 @@
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
 #include "midi/Player.h"
+#include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
 #include "views/OperationDialogs.h"
 #include "views/TTrackMonitor.h"
@@ -29,9 +30,7 @@ public:
     bool IsMuted(int32_t track) const override
     {
         Player* player = app.Engine();
-        if (!player || track < 0 || track >= static_cast<int32_t>(player->trackStates.size()))
-            return false;
-        return player->trackStates[static_cast<size_t>(track)].muted.load(std::memory_order_acquire);
+        return player && track >= 0 && track < PlayerView::TrackSlots && player->Muted(track);
     }
     void SetMute(int32_t track, bool mute) override
     {
