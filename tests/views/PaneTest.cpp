@@ -93,16 +93,14 @@ TEST_F(PaneFixture, TimeAndPixelsFollowTheConductorAtEveryZoom)
         int64_t time;
     };
     const Case cases[] = {
-        {48, {0, 0}, 0, 0},
-        {48, {0, 0}, 100, 1000},
-        {48, {0, 0}, 192, 1920},   // exactly one 4/4 measure
-        {48, {0, 0}, 400, 4000},   // two 4/4 measures walked, then 16 px into 3/4
-        {48, {2, 0}, 150, 5340},   // one 3/4 measure (144 px) walked
-        {1, {0, 0}, 10, 4800},     // 4 + 4 px walked, 2 px into a 3-px measure
-        {96, {4, 0}, 300, 8220},   // 6/8 is 288 px at 96
-        {48, {1, 0}, -50, 1420},   // left of the edge: no walk
-        {48, {1, 0}, -500, 0},     // before the song: 0
-        {13, {0, 0}, 7, 258},      // truncating 7 * 480 / 13
+        {48, {0, 0}, 0, 0}, {48, {0, 0}, 100, 1000}, {48, {0, 0}, 192, 1920}, // exactly one 4/4 measure
+        {48, {0, 0}, 400, 4000}, // two 4/4 measures walked, then 16 px into 3/4
+        {48, {2, 0}, 150, 5340}, // one 3/4 measure (144 px) walked
+        {1, {0, 0}, 10, 4800},   // 4 + 4 px walked, 2 px into a 3-px measure
+        {96, {4, 0}, 300, 8220}, // 6/8 is 288 px at 96
+        {48, {1, 0}, -50, 1420}, // left of the edge: no walk
+        {48, {1, 0}, -500, 0},   // before the song: 0
+        {13, {0, 0}, 7, 258},    // truncating 7 * 480 / 13
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " edge " << c.leftEdge.measure << " x " << c.x);
@@ -117,8 +115,11 @@ TEST_F(PaneFixture, TimeAndPixelsFollowTheConductorAtEveryZoom)
         int32_t x;
     };
     const Back backs[] = {
-        {48, {2, 0}, 5340, 150}, {48, {2, 0}, 3000, -84}, {1, {0, 0}, 4800, 10},
-        {48, {0, 0}, 5, 0},      {48, {0, 0}, -5, 0}, // truncation toward zero on both sides
+        {48, {2, 0}, 5340, 150},
+        {48, {2, 0}, 3000, -84},
+        {1, {0, 0}, 4800, 10},
+        {48, {0, 0}, 5, 0},
+        {48, {0, 0}, -5, 0}, // truncation toward zero on both sides
         {96, {0, 0}, 1921, 384},
     };
     for (const Back& c : backs) {
@@ -154,10 +155,10 @@ TEST(PaneGrid, SnapRoundsHalfUpAndCarriesIntoTheNextMeasure)
         Position out;
     };
     const Case cases[] = {
-        {{0, 59}, 120, {0, 0}},   {{0, 60}, 120, {0, 120}}, // half a step rounds up
-        {{0, 3}, 7, {0, 0}},      {{0, 4}, 7, {0, 7}},      // odd step: 3.5 is the half
-        {{0, 1860}, 120, {1, 0}}, // reaching 1920 is tick 0 of the next measure
-        {{1, 1380}, 120, {2, 0}}, // 3/4: 1440 ticks
+        {{0, 59}, 120, {0, 0}}, {{0, 60}, 120, {0, 120}}, // half a step rounds up
+        {{0, 3}, 7, {0, 0}}, {{0, 4}, 7, {0, 7}},         // odd step: 3.5 is the half
+        {{0, 1860}, 120, {1, 0}},                         // reaching 1920 is tick 0 of the next measure
+        {{1, 1380}, 120, {2, 0}},                         // 3/4: 1440 ticks
         {{1, 1379}, 120, {1, 1320}},
         {{0, 1930}, 120, {1, 0}}, // a tick past the measure is taken as the position it names
         {{0, 500}, -1, {0, 500}}, // grid off: unchanged
@@ -178,16 +179,16 @@ TEST_F(PaneFixture, GridLinesFollowTheZoomThresholds)
         QColor expected;
     };
     const Case cases[] = {
-        {13, 13, green},       // first beat line at zoom 13
-        {12, 12, grey},        // no beat lines at zoom 12
-        {12, 48, navy},        // but measure 1
-        {3, 12, navy},         // measure 1 at zoom 3
-        {2, 8, grey},          // zoom 2: measure 1 has no line
-        {2, 32, navy},         // measure 4 has
-        {2, 64, navy},         // and measure 8
-        {2, 40, grey},         // measure 5 not
-        {96, 96, green},       // beat at 96
-        {96, 384, navy},       // measure 1 at 96
+        {13, 13, green}, // first beat line at zoom 13
+        {12, 12, grey},  // no beat lines at zoom 12
+        {12, 48, navy},  // but measure 1
+        {3, 12, navy},   // measure 1 at zoom 3
+        {2, 8, grey},    // zoom 2: measure 1 has no line
+        {2, 32, navy},   // measure 4 has
+        {2, 64, navy},   // and measure 8
+        {2, 40, grey},   // measure 5 not
+        {96, 96, green}, // beat at 96
+        {96, 384, navy}, // measure 1 at 96
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " x " << c.contentX);
@@ -269,7 +270,7 @@ TEST_F(PaneFixture, EventsArePaintedFromEightQuartersBeforeTheEdgeToTheRightEdge
     pane->SetZoom(48);
     pane->SetLeftEdge(Position(5, 0), true); // 500 px of content: right edge 9600 + 5000
     ASSERT_EQ(pane->contentWidth, 500);
-    host.edit.SelectIndexRange(1, 4, 4);   // the note at 9600
+    host.edit.SelectIndexRange(1, 4, 4); // the note at 9600
     pane->painted.clear();
     Picture();
     std::vector<uint32_t> times;
@@ -320,10 +321,10 @@ TEST_F(PaneFixture, OverlayIsDrawnOverTheBackBufferNeverIntoIt)
     pane->update();
     image = Picture();
     EXPECT_EQ(pane->BufferBuilds(), builds);
-    EXPECT_EQ(At(image, 120, 25), QColor(63, 63, 63));  // left edge of the frame
-    EXPECT_EQ(At(image, 122, 25), QColor(63, 63, 63));  // 3 pixels wide
+    EXPECT_EQ(At(image, 120, 25), QColor(63, 63, 63)); // left edge of the frame
+    EXPECT_EQ(At(image, 122, 25), QColor(63, 63, 63)); // 3 pixels wide
     EXPECT_EQ(At(image, 123, 25), QColor(192, 192, 192));
-    EXPECT_EQ(At(image, 150, 10), QColor(63, 63, 63));  // top edge
+    EXPECT_EQ(At(image, 150, 10), QColor(63, 63, 63));    // top edge
     EXPECT_EQ(At(image, 150, 30), QColor(192, 192, 192)); // inside
     EXPECT_EQ(At(image, 150, 9), QColor(192, 192, 192));  // above
 }
@@ -400,8 +401,8 @@ TEST_F(PaneFixture, WheelScrollsRowsShiftWheelScrollsTimeCtrlWheelZooms)
     pane->UpdateVerticalRange();
     auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
         const QPointF at(300, 100);
-        QWheelEvent event(at, pane->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
-            Qt::NoScrollPhase, false);
+        QWheelEvent event(
+            at, pane->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pane.get(), &event);
     };
     wheel(-120, Qt::NoModifier);
