@@ -538,7 +538,8 @@ void TTrackWindow::PlayMarker()
 
 std::unique_ptr<QMenu> TTrackWindow::BuildContextMenu(bool withProperties)
 {
-    auto menu = std::make_unique<QMenu>(this);
+    // No parent: the caller owns the menu, which may outlive this window.
+    auto menu = std::make_unique<QMenu>();
     auto add = [&](int command, const char* text) {
         QAction* action = menu->addAction(QCoreApplication::translate("TTrackWindow", text));
         action->setData(command);
