@@ -54,6 +54,7 @@ public:
     void SaveFrameRect();
 
     QMenu* Popup(int index) const { return popups.at(index); }
+    int PopupCount() const { return static_cast<int>(popups.size()); }
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return toolBar; }
     TLocationGadget* LocationGadget() const { return locationGadget; }

@@ -6,6 +6,7 @@
 
 #include "app/AppMessageFilter.h"
 #include "app/DataManDispatcher.h"
+#include "app/GuiGuard.h"
 #include "app/QtMessageTarget.h"
 #include "app/QtUserInterface.h"
 #include "app/TMainFrame.h"
@@ -32,8 +33,6 @@
 #include "resources/CommandIds.h"
 
 namespace {
-TVardelApplication* theApplication = nullptr;
-
 // Device failures shown as a message box with an OK button.
 class MessageBoxReporter : public DeviceFailureReporter {
 public:
@@ -48,21 +47,15 @@ private:
 };
 } // namespace
 
-TVardelApplication* TVardelApplication::Instance() { return theApplication; }
-
-ModuleManager* TVardelApplication::Modules() { return theApplication ? &theApplication->moduleManager : nullptr; }
-
-Config* TVardelApplication::Settings() { return theApplication ? &theApplication->settings : nullptr; }
-
-PluginManager* TVardelApplication::Plugins() { return theApplication ? theApplication->pluginManager.get() : nullptr; }
-
-TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui)
-    : edit(song), undo(song), store(store), ui(ui)
+TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui) : store(store), ui(ui)
 {
-    song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
+    document.song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
     auto tell = [](int32_t code, int32_t a, int32_t b) { Broadcast(code, a, b); };
-    edit.SetNotify(tell);
-    undo.SetNotify(tell);
+    document.edit.SetNotify(tell);
+    document.undo.SetNotify(tell);
+    // What the user-interface thread's guard catches is shown as a message box.
+    GuiGuard::SetReporter(
+        [&ui](const std::string& text) { ui.Message(text, DefaultMessageCaption, MessageButtons::Ok); });
 }
 
 TVardelApplication::~TVardelApplication()
@@ -71,8 +64,7 @@ TVardelApplication::~TVardelApplication()
         qApp->removeEventFilter(messageFilter.get());
     DestroyMainWindow();
     DispatcherRegistry::Instance().SetApplicationHandler(nullptr);
-    if (theApplication == this)
-        theApplication = nullptr;
+    GuiGuard::SetReporter(nullptr);
 }
 
 void TVardelApplication::DestroyMainWindow()
@@ -95,20 +87,19 @@ void TVardelApplication::DestroyMainWindow()
 
 void TVardelApplication::InitMainWindow()
 {
-    modified = false;
-    untitled = true;
+    document.modified = false;
+    document.untitled = true;
     inputRouting.SetInputWindow(nullptr);
-    inputRouting.SetSong(&song);
+    inputRouting.SetSong(&document.song);
     thruTrack = -1;
-    theApplication = this;
     DispatcherRegistry::Instance().SetApplicationHandler(
         [this](int code, int a, int b) { HandleNotification(code, a, b); });
 
-    song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
+    document.song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
     mainFrame = std::make_unique<TMainFrame>(*this);
     mainWindowTarget = std::make_unique<QtMessageTarget>(mainFrame.get());
     settings.LoadSettings(store, Config::DefaultIniPath());
-    song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
+    document.song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
     mainFrame->RestoreFrameRect();
     mainFrame->RebuildHistoryItems();
     messageFilter = std::make_unique<AppMessageFilter>(*this);
@@ -120,12 +111,12 @@ bool TVardelApplication::InitInstance(const std::vector<std::string>& arguments)
     previewNote = -1;
     if (!RunOpeningSteps())
         return false;
-    undo.Clear();
+    document.undo.Clear();
     NewSong();
     OpenView(Cmd::ViewTrackWindow, 1);
     OpenView(Cmd::ViewTrackList, 0);
     if (arguments.size() == 1)
-        OpenFile(arguments.front(), song, false);
+        OpenFile(arguments.front(), document.song, false);
     mainFrame->setAcceptDrops(true);
     return true;
 }
@@ -204,7 +195,7 @@ void TVardelApplication::NewPlayer()
     services.modules = &moduleManager;
     services.settings = &settings;
     player = std::make_unique<Player>(services, midiOut.get());
-    player->SetSong(&song);
+    player->SetSong(&document.song);
 }
 
 void TVardelApplication::SetThruTrack(int track)
@@ -219,7 +210,7 @@ void TVardelApplication::ReloadModules()
         // The engine looks modules up on the timer thread, inside each call that
         // holds the song lock; holding it here keeps it off the tables while they
         // are replaced.
-        AutoLock lock(song);
+        AutoLock lock(document.song);
         moduleManager.LoadModules(Paths::ExecutableDir());
     }
     Broadcast(Notification::ModulesReloaded, 0, 0);
@@ -285,7 +276,8 @@ bool TVardelApplication::ShowRealtimeRecording(int track)
 
 std::string TVardelApplication::TitleText() const
 {
-    return BuildWindowTitle(untitled, filePath, TextCodec::Cp932ToUtf8(song.header.Title()), modified);
+    return BuildWindowTitle(
+        document.untitled, document.filePath, TextCodec::Cp932ToUtf8(document.song.header.Title()), document.modified);
 }
 
 void TVardelApplication::UpdateTitle()
@@ -297,13 +289,13 @@ void TVardelApplication::UpdateTitle()
 void TVardelApplication::HandleNotification(int code, int a, int b)
 {
     if (Notification::IsContentChange(code)) {
-        modified = true;
+        document.modified = true;
         if (player)
             player->Refresh();
         SetThruTrack(thruTrack);
         UpdateTitle();
         // The marks of a one-track selection no longer match the changed events.
-        if (edit.DropTrackSelection())
+        if (document.edit.DropTrackSelection())
             Broadcast(Notification::Selection, -1, 0);
     }
     if (code == Notification::PlayPosition && Playing())
@@ -368,9 +360,9 @@ void TVardelApplication::EnableCommand(int id, CommandEnabler& enabler)
     if (id == Cmd::PlayStop && player)
         enabler.SetCheck(player->TimerRunning());
     if (id == Cmd::Undo)
-        enabler.Enable(undo.CanUndo());
+        enabler.Enable(document.undo.CanUndo());
     if (id == Cmd::PlayLoop) {
-        const EditSelection& selection = edit.Selection();
+        const EditSelection& selection = document.edit.Selection();
         enabler.Enable(selection.active && selection.track >= 0);
     }
 }
@@ -415,10 +407,10 @@ void TVardelApplication::DoCommand(int id)
             ConductorCommand();
             break;
         case Cmd::Undo:
-            undo.Undo();
+            document.undo.Undo();
             break;
         case Cmd::PlayLoop:
-            player->SetLoopRange(edit.Selection().from, edit.Selection().to);
+            player->SetLoopRange(document.edit.Selection().from, document.edit.Selection().to);
             player->PlayLoop();
             break;
         case Cmd::Exit:
@@ -467,7 +459,7 @@ void TVardelApplication::DoCommand(int id)
                 settings.inthru = midi.inthru;
                 settings.inch = midi.inch;
                 settings.DefaultModule = midi.defaultModule;
-                song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
+                document.song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
                 UserInterface& messages
                     = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overFrame) : ui;
                 OpenMidiIn(messages);

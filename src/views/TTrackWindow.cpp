@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/GuiGuard.h"
 #include "base/AutoLock.h"
 #include "base/TextCodec.h"
 #include "model/EditCommands.h"
@@ -774,160 +775,162 @@ void TTrackWindow::EditCommand(int id)
 
 void TTrackWindow::DoCommand(int id)
 {
-    try {
-        if (IsEditCommand(id)) {
-            EditCommand(id);
-            UpdateToolBar();
-            return;
-        }
-        if (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount) {
-            markerSelector->setCurrentIndex(id - MarkerButtonFirst);
-            GoToMarker();
-            setFocus();
-            return;
-        }
-        switch (id) {
-        case Cmd::TrackRangeMode:
-        case Cmd::TrackDrawMode:
-        case Cmd::TrackEraseMode:
-            editMode = id - Cmd::TrackRangeMode;
-            break;
-        case Cmd::TrackGrid:
-            gridOn = !gridOn;
-            break;
-        case Cmd::TrackLengthGrid:
-            lengthGridOn = !lengthGridOn;
-            break;
-        case Cmd::CurveFreehand:
-        case Cmd::CurveLine:
-        case Cmd::CurveRoot:
-        case Cmd::CurveSquare:
-        case Cmd::CurveRandom:
-            curveShape = id - Cmd::CurveFreehand;
-            break;
-        case Cmd::TrackEventList:
-            eventListShown = !eventListShown;
-            Relayout();
-            break;
-        case Cmd::TrackNext:
-            if (track + 1 < host.Song().TrackCount())
-                ShowTrack(track + 1);
-            break;
-        case Cmd::TrackPrevious:
-            if (track > 0)
-                ShowTrack(track - 1);
-            break;
-        case Cmd::TrackMute:
-            if (HasTrack())
-                host.SetMute(track, !host.IsMuted(track));
-            break;
-        case Cmd::Solo:
-            host.Solo(track);
-            break;
-        case Cmd::UnmuteAll:
-            host.Solo(-1);
-            break;
-        case Cmd::TrackProperties:
-            if (HasTrack())
-                host.TrackProperties(track);
-            break;
-        case Cmd::ZoomIn:
-            if (zoom < 96)
-                SetZoom(zoom * 2);
-            break;
-        case Cmd::ZoomOut:
-            if (zoom > 1)
-                SetZoom(zoom / 2);
-            break;
-        case Cmd::Zoom24:
-            SetZoom(24);
-            break;
-        case Cmd::Zoom12:
-            SetZoom(12);
-            break;
-        case Cmd::Zoom6:
-            SetZoom(6);
-            break;
-        case Cmd::DisplayFilter:
-            if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter))
-                ForEachPane([](TInputWindowBase& pane) { pane.InvalidateContent(); });
-            break;
-        case Cmd::PageRight:
-            scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            break;
-        case Cmd::PageLeft:
-            scrollBar->triggerAction(QAbstractSlider::SliderPageStepSub);
-            break;
-        case Cmd::PageUp:
-            mainPane->ScrollLines(-mainPane->PageRows());
-            break;
-        case Cmd::PageDown:
-            mainPane->ScrollLines(mainPane->PageRows());
-            break;
-        case Cmd::Record:
-            if (HasTrack() && host.RealtimeRecording(track))
-                host.SetThruTrack(track);
-            break;
-        case Cmd::PlayLoop: {
-            const EditSelection& selection = host.Edit().Selection();
-            if (selection.IsActiveFor(track))
-                host.PlayLoop(selection.from, selection.to);
-            break;
-        }
-        case Cmd::LocateCursor: {
-            host.Pause();
-            const Position cursor = host.Edit().EditCursor();
-            host.PlayAtHS(cursor.measure, cursor.tick);
-            break;
-        }
-        case Cmd::FollowPlayback:
-            followPlayback = !followPlayback;
-            break;
-        case GoId:
-            GoToMarker();
-            break;
-        case PlayId:
-            PlayMarker();
-            break;
-        default:
-            break;
-        }
+    GuiGuard::Run([&] { RunCommand(id); });
+}
+
+void TTrackWindow::RunCommand(int id)
+{
+    if (IsEditCommand(id)) {
+        EditCommand(id);
         UpdateToolBar();
-    } catch (const std::exception& error) {
-        host.ReportError(QString::fromUtf8(error.what()));
+        return;
     }
+    if (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount) {
+        markerSelector->setCurrentIndex(id - MarkerButtonFirst);
+        GoToMarker();
+        setFocus();
+        return;
+    }
+    switch (id) {
+    case Cmd::TrackRangeMode:
+    case Cmd::TrackDrawMode:
+    case Cmd::TrackEraseMode:
+        editMode = id - Cmd::TrackRangeMode;
+        break;
+    case Cmd::TrackGrid:
+        gridOn = !gridOn;
+        break;
+    case Cmd::TrackLengthGrid:
+        lengthGridOn = !lengthGridOn;
+        break;
+    case Cmd::CurveFreehand:
+    case Cmd::CurveLine:
+    case Cmd::CurveRoot:
+    case Cmd::CurveSquare:
+    case Cmd::CurveRandom:
+        curveShape = id - Cmd::CurveFreehand;
+        break;
+    case Cmd::TrackEventList:
+        eventListShown = !eventListShown;
+        Relayout();
+        break;
+    case Cmd::TrackNext:
+        if (track + 1 < host.Song().TrackCount())
+            ShowTrack(track + 1);
+        break;
+    case Cmd::TrackPrevious:
+        if (track > 0)
+            ShowTrack(track - 1);
+        break;
+    case Cmd::TrackMute:
+        if (HasTrack())
+            host.SetMute(track, !host.IsMuted(track));
+        break;
+    case Cmd::Solo:
+        host.Solo(track);
+        break;
+    case Cmd::UnmuteAll:
+        host.Solo(-1);
+        break;
+    case Cmd::TrackProperties:
+        if (HasTrack())
+            host.TrackProperties(track);
+        break;
+    case Cmd::ZoomIn:
+        if (zoom < 96)
+            SetZoom(zoom * 2);
+        break;
+    case Cmd::ZoomOut:
+        if (zoom > 1)
+            SetZoom(zoom / 2);
+        break;
+    case Cmd::Zoom24:
+        SetZoom(24);
+        break;
+    case Cmd::Zoom12:
+        SetZoom(12);
+        break;
+    case Cmd::Zoom6:
+        SetZoom(6);
+        break;
+    case Cmd::DisplayFilter:
+        if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter))
+            ForEachPane([](TInputWindowBase& pane) { pane.InvalidateContent(); });
+        break;
+    case Cmd::PageRight:
+        scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Cmd::PageLeft:
+        scrollBar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Cmd::PageUp:
+        mainPane->ScrollLines(-mainPane->PageRows());
+        break;
+    case Cmd::PageDown:
+        mainPane->ScrollLines(mainPane->PageRows());
+        break;
+    case Cmd::Record:
+        if (HasTrack() && host.RealtimeRecording(track))
+            host.SetThruTrack(track);
+        break;
+    case Cmd::PlayLoop: {
+        const EditSelection& selection = host.Edit().Selection();
+        if (selection.IsActiveFor(track))
+            host.PlayLoop(selection.from, selection.to);
+        break;
+    }
+    case Cmd::LocateCursor: {
+        host.Pause();
+        const Position cursor = host.Edit().EditCursor();
+        host.PlayAtHS(cursor.measure, cursor.tick);
+        break;
+    }
+    case Cmd::FollowPlayback:
+        followPlayback = !followPlayback;
+        break;
+    case GoId:
+        GoToMarker();
+        break;
+    case PlayId:
+        PlayMarker();
+        break;
+    default:
+        break;
+    }
+    UpdateToolBar();
 }
 
 void TTrackWindow::Notify(int code, int a, int b)
 {
-    try {
-        switch (code) {
-        case Notification::Song:
-            RefreshMarks();
-            RefreshTrackSelector();
-            break;
-        case Notification::TrackHeader:
-            RefreshTrackSelector();
-            break;
-        case Notification::ConductorList:
-            RefreshMarks();
-            break;
-        case Notification::CurrentPosition:
-            MakeVisible(Position(static_cast<uint16_t>(a), b), false);
-            break;
-        case Notification::FollowPlay:
-            if (followPlayback)
-                MakeVisible(Position(static_cast<uint16_t>(a), b), true);
-            break;
-        case Notification::Selection:
-        case Notification::TrackEvents:
-            UpdateToolBar();
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& error) {
-        host.ReportError(QString::fromUtf8(error.what()));
+    GuiGuard::Run([&] { HandleNotification(code, a, b); });
+}
+
+void TTrackWindow::HandleNotification(int code, int a, int b)
+{
+    switch (code) {
+    case Notification::Song:
+        RefreshMarks();
+        RefreshTrackSelector();
+        break;
+    case Notification::TrackHeader:
+        RefreshTrackSelector();
+        break;
+    case Notification::ConductorList:
+        RefreshMarks();
+        break;
+    case Notification::CurrentPosition:
+        MakeVisible(Position(static_cast<uint16_t>(a), b), false);
+        break;
+    case Notification::FollowPlay:
+        if (followPlayback)
+            MakeVisible(Position(static_cast<uint16_t>(a), b), true);
+        break;
+    case Notification::Selection:
+    case Notification::TrackEvents:
+        UpdateToolBar();
+        break;
+    default:
+        break;
     }
 }
 
@@ -995,7 +998,8 @@ bool TTrackWindow::eventFilter(QObject* watched, QEvent* event)
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    try {
+    bool taken = false;
+    GuiGuard::Run([&] {
         if (event->type() == QEvent::ShortcutOverride) {
             // Keep these keys from the accelerators so that the press comes here.
             const int code = key->key();
@@ -1006,11 +1010,9 @@ bool TTrackWindow::eventFilter(QObject* watched, QEvent* event)
                     || (mods == Qt::NoModifier && code == Qt::Key_F8))
                     event->accept();
             }
-            return false;
+            return;
         }
-        return TakeKey(key->key(), key->modifiers());
-    } catch (const std::exception& error) {
-        host.ReportError(QString::fromUtf8(error.what()));
-        return true;
-    }
+        taken = TakeKey(key->key(), key->modifiers());
+    });
+    return taken;
 }

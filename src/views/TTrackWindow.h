@@ -130,6 +130,9 @@ private:
     void GoToMarker();
     void PlayMarker();
     void EditCommand(int id);
+    // DoCommand and Notify inside the guard that keeps exceptions from the event loop.
+    void RunCommand(int id);
+    void HandleNotification(int code, int a, int b);
     bool HasTrack() const;
     // Runs a command chosen from a menu or button: handled here, else along the route.
     void RunChosen(int id);

@@ -18,9 +18,9 @@ class ApplicationTrackWindowHost final : public TrackWindowHost {
 public:
     explicit ApplicationTrackWindowHost(TVardelApplication& app) : app(app) {}
 
-    VDLFile& Song() override { return app.song; }
-    EditState& Edit() override { return app.edit; }
-    UndoHistory& History() override { return app.undo; }
+    VDLFile& Song() override { return app.Doc().song; }
+    EditState& Edit() override { return app.Doc().edit; }
+    UndoHistory& History() override { return app.Doc().undo; }
     bool IsPlaying() const override { return app.IsPlaying(); }
     void MoveStartPoint(const Position& position) override
     {
@@ -76,7 +76,7 @@ public:
     LumpChangeControlTable ControlTable(int32_t module) const override
     {
         LumpChangeControlTable table;
-        const ModuleInformation::Controls& controls = app.moduleManager.ControlsOf(module);
+        const ModuleInformation::Controls& controls = app.Modules().ControlsOf(module);
         for (size_t i = 0; i < table.controls.size() && i < controls.size(); ++i)
             table.controls[i] = {controls[i].value_min, controls[i].value_max, controls[i].value_offset};
         return table;

@@ -25,7 +25,7 @@ struct Tap : DataManDispatcher {
     {
         heard.push_back({code, a, b});
         if (app)
-            modifiedWhenHeard.push_back(app->modified);
+            modifiedWhenHeard.push_back(app->document.modified);
     }
     std::vector<std::array<int, 3>> Codes(int below = 0x10000) const
     {
@@ -61,13 +61,13 @@ TEST_F(ApplicationTest, ContentNotificationsMarkTheSongModifiedBeforeTheViewsHea
     Start();
     Tap tap(app.get());
     Broadcast(Notification::PlayPosition, 1, 0);
-    EXPECT_FALSE(app->modified);
+    EXPECT_FALSE(app->document.modified);
     for (int code : {1, 2, 3, 4}) {
-        app->modified = false;
+        app->document.modified = false;
         tap.heard.clear();
         tap.modifiedWhenHeard.clear();
         Broadcast(code, -1, 0);
-        EXPECT_TRUE(app->modified) << code;
+        EXPECT_TRUE(app->document.modified) << code;
         ASSERT_EQ(tap.modifiedWhenHeard.size(), 1u);
         EXPECT_TRUE(tap.modifiedWhenHeard[0]) << code;
     }
@@ -77,11 +77,11 @@ TEST_F(ApplicationTest, ContentNotificationsMarkTheSongModifiedBeforeTheViewsHea
 TEST_F(ApplicationTest, AContentChangeDropsAOneTrackSelectionOnce)
 {
     Start();
-    ASSERT_TRUE(app->edit.SelectIndexRange(2, 0, 1));
+    ASSERT_TRUE(app->document.edit.SelectIndexRange(2, 0, 1));
     Tap tap;
     Broadcast(Notification::TrackEvents, 2, 0);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{768, -1, 0}, {4, 2, 0}}));
-    EXPECT_FALSE(app->edit.Selection().active);
+    EXPECT_FALSE(app->document.edit.Selection().active);
     tap.heard.clear();
     Broadcast(Notification::TrackEvents, 2, 0);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{4, 2, 0}}));
@@ -105,10 +105,10 @@ TEST_F(ApplicationTest, CommandEnablingFollowsTheState)
     EXPECT_TRUE(frame->QueryCommand(Cmd::SetupNone2003, frame).enabled);
     EXPECT_TRUE(frame->QueryCommand(Cmd::Help, frame).enabled == false);
 
-    ASSERT_TRUE(app->edit.SelectIndexRange(3, 0, 2));
+    ASSERT_TRUE(app->document.edit.SelectIndexRange(3, 0, 2));
     EXPECT_TRUE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
-    app->edit.ClearSelection();
-    app->edit.SelectRange(-1, Position(1, 0), Position(2, 0)); // all tracks: no loop
+    app->document.edit.ClearSelection();
+    app->document.edit.SelectRange(-1, Position(1, 0), Position(2, 0)); // all tracks: no loop
     EXPECT_FALSE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
 
     app->RegisterView(Cmd::ViewMonitor, QStringLiteral("Monitor"), [](int) { return new QWidget; });
@@ -126,8 +126,8 @@ TEST_F(ApplicationTest, ConductorDialogMakesOneUndoStep)
     // Cancel: nothing committed.
     WhenDialogShows([](QDialog* dialog) { dialog->reject(); });
     app->DoCommand(Cmd::Conductor);
-    EXPECT_FALSE(app->undo.CanUndo());
-    EXPECT_FALSE(app->modified);
+    EXPECT_FALSE(app->document.undo.CanUndo());
+    EXPECT_FALSE(app->document.modified);
 
     WhenDialogShows([](QDialog* dialog) {
         auto* conductor = dynamic_cast<TConductorDialog*>(dialog);
@@ -142,22 +142,22 @@ TEST_F(ApplicationTest, ConductorDialogMakesOneUndoStep)
     });
     Tap tap;
     app->DoCommand(Cmd::Conductor);
-    ASSERT_EQ(app->song.conductor.Count(), 3);
-    EXPECT_EQ(app->song.conductor.MeasureLength(2), 1440u);
+    ASSERT_EQ(app->document.song.conductor.Count(), 3);
+    EXPECT_EQ(app->document.song.conductor.MeasureLength(2), 1440u);
     EXPECT_EQ(tap.Codes(256).back(), (std::array<int, 3> {1, 0, 0}));
-    EXPECT_TRUE(app->modified);
+    EXPECT_TRUE(app->document.modified);
     EXPECT_TRUE(frame->QueryCommand(Cmd::Undo, frame).enabled);
 
     EXPECT_TRUE(frame->ExecuteCommand(Cmd::Undo, frame));
-    EXPECT_EQ(app->song.conductor.Count(), 2);
+    EXPECT_EQ(app->document.song.conductor.Count(), 2);
     EXPECT_FALSE(frame->QueryCommand(Cmd::Undo, frame).enabled);
     // A new song empties the history.
     WhenDialogShows([](QDialog* dialog) { dialog->accept(); });
     app->DoCommand(Cmd::Conductor);
-    EXPECT_TRUE(app->undo.CanUndo());
+    EXPECT_TRUE(app->document.undo.CanUndo());
     ui.answers = {MessageAnswer::No};
     app->DoCommand(Cmd::FileNew);
-    EXPECT_FALSE(app->undo.CanUndo());
+    EXPECT_FALSE(app->document.undo.CanUndo());
 }
 
 TEST_F(ApplicationTest, ApplicationKeys)
@@ -261,10 +261,10 @@ TEST_F(ApplicationTest, TrackHeaderChangeStopsAndRewinds)
         sheet->accept();
     });
     app->TrackProperties(2);
-    EXPECT_EQ(app->song.Track(2).channel, 4);
+    EXPECT_EQ(app->document.song.Track(2).channel, 4);
     EXPECT_FALSE(player->Playing());
     EXPECT_EQ(ViewOf(*player).position, Position(0, 0));
-    EXPECT_TRUE(app->modified);
+    EXPECT_TRUE(app->document.modified);
 }
 
 TEST_F(ApplicationTest, SetupWritesTheSettingsHoweverItCloses)
@@ -290,7 +290,7 @@ TEST_F(ApplicationTest, SetupWritesTheSettingsHoweverItCloses)
     EXPECT_EQ(store.ReadNumber("inthru"), 0);
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_NE(app->Engine(), nullptr);
-    EXPECT_EQ(app->Engine()->Song(), &app->song);
+    EXPECT_EQ(app->Engine()->Song(), &app->document.song);
 }
 
 TEST_F(ApplicationTest, ExitQuitsWithoutAskingOrWriting)
@@ -301,7 +301,7 @@ TEST_F(ApplicationTest, ExitQuitsWithoutAskingOrWriting)
     app->DoCommand(Cmd::Exit);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(store.Contains("PORTA"));
-    EXPECT_TRUE(app->modified);
+    EXPECT_TRUE(app->document.modified);
 }
 
 TEST_F(ApplicationTest, ShutDownWhilePlaying)

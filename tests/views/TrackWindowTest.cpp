@@ -103,8 +103,8 @@ TEST_F(TrackWindowFixture, ANewSongShowsTrackOneAndEveryTrackInTheSelector)
     window->TrackSelector()->setCurrentIndex(3);
     Q_EMIT window->TrackSelector()->activated(3);
     EXPECT_EQ(window->Track(), 3);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Track #3 [%1]").arg(QString::fromStdString(
-                                         std::string(host.song.Track(3).Name()))));
+    EXPECT_EQ(window->windowTitle(),
+        QStringLiteral("Track #3 [%1]").arg(QString::fromStdString(std::string(host.song.Track(3).Name()))));
 }
 
 TEST_F(TrackWindowFixture, ChildrenGridAndToolBarOfBothModes)
@@ -116,11 +116,11 @@ TEST_F(TrackWindowFixture, ChildrenGridAndToolBarOfBothModes)
     };
     const Case cases[] = {
         {TTrackWindow::Mode::Editing, NoteLengthTable::Sixteenth,
-            {10007, 10005, 0, 10004, 10300, 0, 10008, 10009, 10014, 0, 5004, 5200, 10220, 0, 10015, 0, 0, 10001,
-                10002, 10003, 0, 10030, 10031, 0, 10040, 10041, 10042, 10044, 0, 10200, 10201, 0, 10221}},
+            {10007, 10005, 0, 10004, 10300, 0, 10008, 10009, 10014, 0, 5004, 5200, 10220, 0, 10015, 0, 0, 10001, 10002,
+                10003, 0, 10030, 10031, 0, 10040, 10041, 10042, 10044, 0, 10200, 10201, 0, 10221}},
         {TTrackWindow::Mode::List, NoteLengthTable::Whole,
-            {10007, 10005, 0, 10008, 10009, 10014, 0, 5004, 5200, 10220, 0, 10015, 0, 0, 10001, 10003, 0, 10030,
-                0, 0, 10200, 10201, 0, 10221}},
+            {10007, 10005, 0, 10008, 10009, 10014, 0, 5004, 5200, 10220, 0, 10015, 0, 0, 10001, 10003, 0, 10030, 0, 0,
+                10200, 10201, 0, 10221}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode == TTrackWindow::Mode::Editing ? "editing" : "list");
@@ -152,7 +152,7 @@ TEST_F(TrackWindowFixture, GridStepFollowsTheSelectorAndBothSwitches)
 {
     Open();
     EXPECT_EQ(window->GridStep(480, PaneOwner::PlacementGrid), 120); // L16 at 480
-    EXPECT_EQ(window->GridStep(480, PaneOwner::LengthGrid), -1);      // length grid starts off
+    EXPECT_EQ(window->GridStep(480, PaneOwner::LengthGrid), -1);     // length grid starts off
     window->GridSelector()->setCurrentIndex(12);                     // L32. = 9 at 48
     EXPECT_EQ(window->GridStep(96, PaneOwner::PlacementGrid), 18);
     window->DoCommand(Cmd::TrackGrid);
@@ -206,8 +206,8 @@ TEST_F(TrackWindowFixture, FollowingTurnsThePageBeyondEightyFivePercent)
         Position leftEdge; // after the notification, starting from 0:0
     };
     const Case cases[] = {
-        {Notification::FollowPlay, 3400, {0, 0}}, // 340 px: still in view
-        {Notification::FollowPlay, 3410, {1, 0}}, // 341 px: the measure comes to the left edge
+        {Notification::FollowPlay, 3400, {0, 0}},      // 340 px: still in view
+        {Notification::FollowPlay, 3410, {1, 0}},      // 341 px: the measure comes to the left edge
         {Notification::CurrentPosition, 4000, {0, 0}}, // the cursor uses the whole width
         {Notification::CurrentPosition, 4010, {2, 0}},
     };
@@ -412,8 +412,9 @@ TEST_F(TrackWindowFixture, TransportAndTrackCommands)
     window->DoCommand(Cmd::LocateCursor);
     host.edit.SelectRange(-1, Position(2, 0), Position(4, 0));
     window->DoCommand(Cmd::PlayLoop);
-    EXPECT_EQ(host.calls, (std::vector<std::string> {"mute 1 on", "solo 1", "solo -1", "properties 1", "record 1",
-                              "thru 1", "pause", "play at 3:240", "loop 2:0-4:0"}));
+    EXPECT_EQ(host.calls,
+        (std::vector<std::string> {"mute 1 on", "solo 1", "solo -1", "properties 1", "record 1", "thru 1", "pause",
+            "play at 3:240", "loop 2:0-4:0"}));
     EXPECT_FALSE(Enabled(Cmd::StepRecord)); // the step window comes with step recording
     window->DoCommand(Cmd::TrackEraseMode);
     EXPECT_EQ(window->EditModeOf(), PaneOwner::Erase);
@@ -435,8 +436,8 @@ TEST_F(TrackWindowFixture, ContextMenuItemsInOrderWithTheirStates)
     std::unique_ptr<QMenu> menu = window->BuildContextMenu(false);
     const QStringList expected {"元に戻す(&U)", "-", "範囲選択モード(&S)", "描画モード(&D)", "削除モード(&E)", "-",
         "切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "挿入貼り付け(&M)", "削除(Delete)(&D)", "削除(Erase)(&E)",
-        "空白挿入(&I)", "-", "一括変更(&L)", "トランスポーズ(&R)", "クォンタイズ(&Q)", "1 Octive Up",
-        "1 Octove Down", "-", "ループ演奏(&O)", "演奏位置セット(&L)", "-", "すべて選択(&A)"};
+        "空白挿入(&I)", "-", "一括変更(&L)", "トランスポーズ(&R)", "クォンタイズ(&Q)", "1 Octive Up", "1 Octove Down",
+        "-", "ループ演奏(&O)", "演奏位置セット(&L)", "-", "すべて選択(&A)"};
     EXPECT_EQ(texts(*menu), expected);
     auto item = [](QMenu& m, int command) -> QAction* {
         for (QAction* action : m.actions())
@@ -550,9 +551,8 @@ TEST_F(TrackWindowFixture, OctaveUpLeavesNotesAboveOneHundredFifteen)
 
 TEST_F(TrackWindowFixture, SelectAllWithANotesOnlyFilterSelectsTheNotes)
 {
-    host.SetEvents(1,
-        {Note(60, 0), Event(EVENT_CC, 7, 0, 0, 100), Note(62, 10), Event(EVENT_PC, 0, 20, 0, 5), Note(64, 30)},
-        480);
+    host.SetEvents(
+        1, {Note(60, 0), Event(EVENT_CC, 7, 0, 0, 100), Note(62, 10), Event(EVENT_PC, 0, 20, 0, 5), Note(64, 30)}, 480);
     Open();
     window->DisplayFilter().allEvents = false;
     window->DisplayFilter().allNotes = true;
