@@ -177,20 +177,40 @@ QPoint TInputWindowBase::ContentOrigin() const
     return QPoint(marginWidth, headerOffset - verticalPosition * rowHeight);
 }
 
+// The conductor is read once per paint as stretches of equal measures, so the
+// walk costs one step per beat however many entries the song has.
 void TInputWindowBase::PaintGrid(QPainter& painter)
 {
     const int32_t resolution = Resolution();
     if (resolution <= 0 || zoom <= 0)
         return;
     const TimeSignatureList& conductor = *Conductor();
+    const std::vector<TimeSignatureList::Segment> segments = conductor.Segments();
+    entryStarts.clear();
+    for (int32_t i = 0; i < conductor.Count(); ++i)
+        entryStarts.emplace_back(conductor[i].measure, i);
+    // By measure; for equal measures the lowest index, as the conductor's lookup answers.
+    std::stable_sort(
+        entryStarts.begin(), entryStarts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     painter.save();
     painter.setClipRect(QRect(0, verticalPosition * rowHeight, contentWidth, contentHeight), Qt::IntersectClip);
     const int64_t end = leftEdgeTime + static_cast<int64_t>(resolution) * contentWidth / zoom;
-    Position at = conductor.TicksToPosition(leftEdgeTime);
+    const Position at = conductor.TicksToPosition(leftEdgeTime);
     uint32_t measure = at.measure;
+    size_t segment = 0;
+    auto settle = [&] {
+        while (segment + 1 < segments.size() && segments[segment + 1].firstMeasure <= measure)
+            ++segment;
+    };
+    auto beatOf = [&]() -> int64_t {
+        const int32_t entry = segments[segment].entry;
+        const TimeSignature& signature = entry >= 0 ? conductor[entry] : conductor.Find(measure);
+        return signature.BeatLength(static_cast<uint32_t>(resolution));
+    };
+    settle();
     int64_t measureStart = leftEdgeTime - at.tick;
-    int64_t length = conductor.MeasureLength(measure);
-    int64_t beat = conductor.Find(measure).BeatLength(static_cast<uint32_t>(resolution));
+    int64_t length = segments[segment].length;
+    int64_t beat = beatOf();
     int64_t tick = (at.tick + beat - 1) / beat * beat;
     for (;;) {
         if (tick >= length) {
@@ -199,16 +219,29 @@ void TInputWindowBase::PaintGrid(QPainter& painter)
             measureStart += length;
             ++measure;
             tick = 0;
-            length = conductor.MeasureLength(measure);
-            beat = conductor.Find(measure).BeatLength(static_cast<uint32_t>(resolution));
+            settle();
+            length = segments[segment].length;
+            beat = beatOf();
         }
         const int64_t time = measureStart + tick;
         if (time > end)
             break;
-        PaintGridLine(painter, Position(static_cast<uint16_t>(measure), static_cast<int32_t>(tick)), TimeToX(time));
+        const int32_t x = TimeToX(time);
+        if (x > exposedRight)
+            break;
+        // Lines far left of the exposed strip cannot reach it (a ruler's text runs right of its line).
+        if (x >= exposedLeft - ExposedSlack)
+            PaintGridLine(painter, Position(static_cast<uint16_t>(measure), static_cast<int32_t>(tick)), x);
         tick += beat;
     }
     painter.restore();
+}
+
+int32_t TInputWindowBase::EntryStartingAt(uint32_t measure) const
+{
+    auto it = std::lower_bound(entryStarts.begin(), entryStarts.end(), measure,
+        [](const std::pair<uint32_t, int32_t>& entry, uint32_t m) { return entry.first < m; });
+    return it != entryStarts.end() && it->first == measure ? it->second : -1;
 }
 
 void TInputWindowBase::PaintGridLine(QPainter& painter, const Position& position, int32_t x)
@@ -320,6 +353,8 @@ void TInputWindowBase::paintEvent(QPaintEvent* event)
             dirty = true;
         }
         if (dirty) {
+            exposedLeft = INT32_MIN / 2;
+            exposedRight = INT32_MAX / 2;
             QPainter buffer(&backBuffer);
             buffer.fillRect(backBuffer.rect(), LightGrey);
             PaintPicture(buffer);
@@ -329,6 +364,8 @@ void TInputWindowBase::paintEvent(QPaintEvent* event)
         window.fillRect(event->rect(), LightGrey); // the corner above the scroll bar
         window.drawImage(exposed, backBuffer, exposed);
     } else {
+        exposedLeft = event->rect().left() - marginWidth;
+        exposedRight = event->rect().right() - marginWidth + 1;
         window.fillRect(event->rect(), LightGrey);
         PaintPicture(window);
     }
@@ -487,14 +524,27 @@ void TInputWindowBase::ScrollTo(const Position& position, bool force)
         SetLeftEdge(position, force);
 }
 
+// A move by whole pixels shifts the picture on screen and repaints only the
+// strip that comes into view; the overlay belongs to the content and moves with it.
 void TInputWindowBase::SetLeftEdge(const Position& position, bool force)
 {
     if (!force && position == leftEdge)
         return;
+    const int64_t before = leftEdgeTime;
     leftEdge = position;
     leftEdgeTime = Conductor()->PositionToTicks(position);
     if (header)
         header->SetLeftEdge(position, force);
+    const int32_t resolution = Resolution();
+    const int64_t shift = (leftEdgeTime - before) * zoom;
+    if (!force && !doubleBuffered && isVisible() && resolution > 0 && shift % resolution == 0) {
+        const int64_t dx = shift / resolution;
+        if (dx != 0 && std::abs(dx) < contentWidth) {
+            scroll(static_cast<int>(-dx), 0,
+                QRect(marginWidth, headerOffset, contentWidth, std::max(0, ClientHeight() - headerOffset)));
+            return;
+        }
+    }
     dirty = true;
     update();
 }

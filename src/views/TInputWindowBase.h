@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "app/CommandTarget.h"
 #include "app/DataManDispatcher.h"
@@ -151,6 +153,8 @@ protected:
     const TimeSignatureList* Conductor() const;
     int32_t Resolution() const;
     bool EventSelected(int32_t index) const;
+    // During PaintGrid: the conductor entry that starts at a measure, or -1.
+    int32_t EntryStartingAt(uint32_t measure) const;
     // The client rectangle of content x from left to right (inclusive), all rows.
     QRect OverlayClientRect() const;
 
@@ -163,6 +167,11 @@ protected:
     QImage backBuffer;
     EventList* events = nullptr;
     const VDLTrack* trackHeader = nullptr;
+    std::vector<std::pair<uint32_t, int32_t>> entryStarts; // (measure, entry index), by measure
+    // Content x range the current paint must cover, and how far left of it a grid line may still draw.
+    static constexpr int32_t ExposedSlack = 640;
+    int32_t exposedLeft = INT32_MIN / 2;
+    int32_t exposedRight = INT32_MAX / 2;
 
 private:
     void Relayout();

@@ -45,8 +45,8 @@ void TLocationHeader::PaintGridLine(QPainter& painter, const Position& position,
         painter.drawText(QPoint(x + 2, numberTop + metrics.ascent()), number);
     }
     const TimeSignatureList& conductor = *Conductor();
-    const int32_t entryIndex = conductor.FindIndex(static_cast<uint32_t>(measure));
-    const bool entryStarts = entryIndex >= 0 && conductor[entryIndex].measure == measure;
+    const int32_t entryIndex = EntryStartingAt(static_cast<uint32_t>(measure));
+    const bool entryStarts = entryIndex >= 0;
     if (entryStarts) {
         const TimeSignature& entry = conductor[entryIndex];
         const QString text = tr("%1 (%2/%3 %4)")

@@ -1,6 +1,7 @@
 // The pane framework: time and pixels, grid snapping, painting (grid, ruler,
 // events, overlay), notifications, row heights, wheel and focus, driven
 // through a small fake owner.
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -446,4 +447,28 @@ TEST_F(PaneFixture, AClickedPaneHandsTheFocusToItsOwnerWindow)
     QTest::mouseClick(pane.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
     EXPECT_EQ(QApplication::focusWidget(), focusTarget);
     pane->setParent(nullptr);
+}
+
+// Scrolling by whole pixels moves the picture on screen: what shows must be what a full repaint gives.
+TEST_F(PaneFixture, PixelScrollShowsWhatAFullRepaintShows)
+{
+    host.SetEvents(1, {Note(60, 0)}, 480);
+    pane->CreateHeader(false);
+    pane->SetZoom(48);
+    pane->SetCursorPosition(Position(1, 0)); // x 192: the overlay moves with the content
+    QApplication::processEvents();
+    auto screen = [&] {
+        QApplication::processEvents();
+        return pane->screen()->grabWindow(pane->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const Position& edge : {Position(0, 480), Position(0, 960), Position(0, 480), Position(1, 0)}) {
+        SCOPED_TRACE(testing::Message() << edge.measure << ":" << edge.tick);
+        pane->SetLeftEdge(edge, false);
+        const QImage shifted = screen();
+        pane->SetLeftEdge(edge, true);
+        pane->Header()->SetLeftEdge(edge, true);
+        const QImage repainted = screen();
+        ASSERT_FALSE(shifted.isNull());
+        EXPECT_EQ(shifted, repainted);
+    }
 }
