@@ -141,9 +141,11 @@ bool TVardelApplication::OpenFile(const std::string& path, VDLFile& target, bool
             if (converter.Converted())
                 bytes = converter.SMF();
         }
-        if (bytes.empty())
+        // "needs the converter" only when it cannot be loaded; a file it could
+        // not convert is a read error like any other.
+        if (bytes.empty() && !RCPCV::Available())
             ui.Message(converterMissing, DefaultMessageCaption, MessageButtons::Ok);
-        else
+        else if (!bytes.empty())
             ok = ImportBytes(bytes, target);
     } else {
         std::vector<uint8_t> bytes;
@@ -309,6 +311,13 @@ void TVardelApplication::SongProperties()
                 = ui.Message(rescaleQuestion, DefaultMessageCaption, MessageButtons::YesNo) == MessageAnswer::Yes;
             if (player)
                 player->Pause();
+            if (rescale) {
+                // Every time in the song changes: one whole-song record, so an
+                // older record of a single track is never put back into times
+                // of the other resolution.
+                document.undo.ReadyUndo("Resolution", document.song.Clone(), 0, 0);
+                document.undo.AddUndoBuffer();
+            }
             document.song.ChangeResolution(static_cast<uint16_t>(resolution), rescale);
             Broadcast(Notification::Song, 0, 0);
         } else {

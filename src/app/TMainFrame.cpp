@@ -380,6 +380,21 @@ bool TMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void TMainFrame::SetTitle(const QString& text)
+{
+    title = text;
+    setWindowTitle(title);
+}
+
+void TMainFrame::changeEvent(QEvent* event)
+{
+    // QMdiSubWindow rewrites the main window's caption while a child is
+    // maximised; the caption stays the one the application built.
+    if (event->type() == QEvent::WindowTitleChange && !title.isEmpty() && windowTitle() != title)
+        setWindowTitle(title);
+    QMainWindow::changeEvent(event);
+}
+
 void TMainFrame::closeEvent(QCloseEvent* event)
 {
     if (owner.CanClose()) {

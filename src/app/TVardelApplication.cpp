@@ -23,6 +23,7 @@
 #include "dialogs/TMIDIOUTDialog.h"
 #include "dialogs/TMonitorDialog.h"
 #include "dialogs/TPropertySheet.h"
+#include "dialogs/TSetupSheet.h"
 #include "midi/DeviceFailureReporter.h"
 #include "midi/MIDIOut.h"
 #include "midi/MidiDevices.h"
@@ -143,6 +144,8 @@ bool TVardelApplication::RunOpeningSteps()
         return false;
     }
     openingDialog->Complete();
+    if (mainFrame->isVisible())
+        mainFrame->activateWindow();
     return true;
 }
 
@@ -283,7 +286,7 @@ std::string TVardelApplication::TitleText() const
 void TVardelApplication::UpdateTitle()
 {
     if (mainFrame)
-        mainFrame->setWindowTitle(QString::fromStdString(TitleText()));
+        mainFrame->SetTitle(QString::fromStdString(TitleText()));
 }
 
 void TVardelApplication::HandleNotification(int code, int a, int b)
@@ -307,235 +310,145 @@ void TVardelApplication::HandleNotification(int code, int a, int b)
     }
 }
 
-bool TVardelApplication::HandlesCommand(int id) const
+// The application's commands: what each runs, whether the application takes it
+// now (the transport needs an engine, a view command a registered view) and its
+// enabling. Menus, accelerators and tool bars take the texts from CommandTable.
+const std::vector<TVardelApplication::AppCommand>& TVardelApplication::Commands()
 {
-    if (id >= Cmd::HistoryFirst && id <= Cmd::HistoryLast)
-        return true;
-    switch (id) {
-    case Cmd::FileNew:
-    case Cmd::FileOpen:
-    case Cmd::FileSave:
-    case Cmd::FileSaveAs:
-    case Cmd::FileImportSmf:
-    case Cmd::FileExportSmf:
-    case Cmd::FileExportWrd:
-    case Cmd::FileAddTracks:
-    case Cmd::FileInfo:
-    case Cmd::Conductor:
-    case Cmd::Undo:
-    case Cmd::Exit:
-    case Cmd::Setup:
-    case Cmd::ReloadModules:
-    case Cmd::ReleaseMidiPorts:
-    case Cmd::ReinitMidiPorts:
-    case Cmd::About:
-    case Cmd::SetupNone2002:
-    case Cmd::SetupNone2003:
-    case Cmd::PlayNone5005:
-    case Cmd::ViewNone6004:
-        return true;
-    case Cmd::PlayStop:
-    case Cmd::PlayToggle:
-    case Cmd::Rewind:
-    case Cmd::MeasureStart:
-    case Cmd::MeasurePrevious:
-    case Cmd::MeasureNext:
-    case Cmd::PlayFromTop:
-    case Cmd::PlayResume:
-    case Cmd::PlayPause:
-    case Cmd::PlayLoop:
-        return player != nullptr;
-    case Cmd::ViewTrackManager:
-    case Cmd::ViewTrackWindow:
-    case Cmd::ViewMonitor:
-    case Cmd::ViewTrackList:
-        return views.count(id) != 0;
-    default:
-        return false;
-    }
+    using App = TVardelApplication;
+    const auto withEngine = [](const App& app, int) { return app.player != nullptr; };
+    const auto withView = [](const App& app, int id) { return app.views.count(id) != 0; };
+    static const std::vector<AppCommand> table = {
+        {Cmd::HistoryFirst, Cmd::HistoryLast, [](App& app, int id) { app.OpenHistory(id - Cmd::HistoryFirst); }},
+        {Cmd::FileNew, Cmd::FileNew,
+            [](App& app, int) {
+                if (app.AsksFirst())
+                    app.NewSong();
+            }},
+        {Cmd::FileOpen, Cmd::FileOpen, [](App& app, int) { app.OpenCommand(); }},
+        {Cmd::FileSave, Cmd::FileSave, [](App& app, int) { app.SaveSong(); }},
+        {Cmd::FileSaveAs, Cmd::FileSaveAs, [](App& app, int) { app.SaveSongAs(); }},
+        {Cmd::FileImportSmf, Cmd::FileImportSmf, [](App& app, int) { app.ImportSmf(); }},
+        {Cmd::FileExportSmf, Cmd::FileExportSmf, [](App& app, int) { app.ExportSmf(); }},
+        {Cmd::FileExportWrd, Cmd::FileExportWrd, [](App& app, int) { app.ExportWrd(); }},
+        {Cmd::FileAddTracks, Cmd::FileAddTracks, [](App& app, int) { app.AddTracks(); }},
+        {Cmd::FileInfo, Cmd::FileInfo, [](App& app, int) { app.SongProperties(); }},
+        {Cmd::Conductor, Cmd::Conductor, [](App& app, int) { app.ConductorCommand(); }},
+        {Cmd::Undo, Cmd::Undo, [](App& app, int) { app.document.undo.Undo(); }, nullptr,
+            [](App& app, CommandEnabler& enabler) { enabler.Enable(app.document.undo.CanUndo()); }},
+        {Cmd::Exit, Cmd::Exit, [](App& app, int) { app.ExitCommand(); }},
+        {Cmd::Setup, Cmd::Setup, [](App& app, int) { app.SetupCommand(); }},
+        {Cmd::ReloadModules, Cmd::ReloadModules, [](App& app, int) { app.ReloadModules(); }},
+        {Cmd::ReleaseMidiPorts, Cmd::ReleaseMidiPorts, [](App& app, int) { app.ReleaseMidiPorts(); }},
+        {Cmd::ReinitMidiPorts, Cmd::ReinitMidiPorts, [](App& app, int) { app.ReinitMidiPorts(); }},
+        {Cmd::About, Cmd::About,
+            [](App& app, int) {
+                TAboutDialog about(app.mainFrame.get());
+                about.exec();
+            }},
+        // Menu entries without a function of their own: taken, so they stay enabled.
+        {Cmd::SetupNone2002, Cmd::SetupNone2002, [](App&, int) {}},
+        {Cmd::SetupNone2003, Cmd::SetupNone2003, [](App&, int) {}},
+        {Cmd::PlayNone5005, Cmd::PlayNone5005, [](App&, int) {}},
+        {Cmd::ViewNone6004, Cmd::ViewNone6004, [](App&, int) {}},
+        {Cmd::PlayStop, Cmd::PlayStop, [](App& app, int) { app.TogglePlayback(); }, withEngine,
+            [](App& app, CommandEnabler& enabler) { enabler.SetCheck(app.player->TimerRunning()); }},
+        {Cmd::PlayToggle, Cmd::PlayToggle, [](App& app, int) { app.TogglePlayback(); }, withEngine},
+        {Cmd::Rewind, Cmd::Rewind, [](App& app, int) { app.player->PlayAtHS(0, 0); }, withEngine},
+        {Cmd::MeasureStart, Cmd::MeasureStart, [](App& app, int) { app.LocateMeasure(app.EnginePosition().measure); },
+            withEngine},
+        {Cmd::MeasurePrevious, Cmd::MeasurePrevious,
+            [](App& app, int) { app.LocateMeasure(app.EnginePosition().measure - 1); }, withEngine},
+        {Cmd::MeasureNext, Cmd::MeasureNext, [](App& app, int) { app.LocateMeasure(app.EnginePosition().measure + 1); },
+            withEngine},
+        {Cmd::PlayFromTop, Cmd::PlayFromTop,
+            [](App& app, int) {
+                app.player->Pause();
+                app.player->Restart(false);
+                app.player->Resume();
+            },
+            withEngine},
+        {Cmd::PlayResume, Cmd::PlayResume, [](App& app, int) { app.player->Resume(); }, withEngine},
+        {Cmd::PlayPause, Cmd::PlayPause, [](App& app, int) { app.player->Pause(); }, withEngine},
+        {Cmd::PlayLoop, Cmd::PlayLoop,
+            [](App& app, int) {
+                app.player->SetLoopRange(app.document.edit.Selection().from, app.document.edit.Selection().to);
+                app.player->PlayLoop();
+            },
+            withEngine,
+            [](App& app, CommandEnabler& enabler) {
+                const EditSelection& selection = app.document.edit.Selection();
+                enabler.Enable(selection.active && selection.track >= 0);
+            }},
+        {Cmd::ViewTrackManager, Cmd::ViewTrackManager, [](App& app, int id) { app.OpenView(id); }, withView},
+        {Cmd::ViewMonitor, Cmd::ViewMonitor, [](App& app, int id) { app.OpenView(id); }, withView},
+        {Cmd::ViewTrackWindow, Cmd::ViewTrackWindow, [](App& app, int id) { app.OpenView(id, 1); }, withView},
+        {Cmd::ViewTrackList, Cmd::ViewTrackList, [](App& app, int id) { app.OpenView(id, 0); }, withView},
+    };
+    return table;
 }
+
+const TVardelApplication::AppCommand* TVardelApplication::FindCommand(int id) const
+{
+    for (const AppCommand& command : Commands())
+        if (id >= command.first && id <= command.last)
+            return command.available && !command.available(*this, id) ? nullptr : &command;
+    return nullptr;
+}
+
+bool TVardelApplication::HandlesCommand(int id) const { return FindCommand(id) != nullptr; }
 
 void TVardelApplication::EnableCommand(int id, CommandEnabler& enabler)
 {
-    if (id == Cmd::PlayStop && player)
-        enabler.SetCheck(player->TimerRunning());
-    if (id == Cmd::Undo)
-        enabler.Enable(document.undo.CanUndo());
-    if (id == Cmd::PlayLoop) {
-        const EditSelection& selection = document.edit.Selection();
-        enabler.Enable(selection.active && selection.track >= 0);
-    }
+    if (const AppCommand* command = FindCommand(id); command && command->enable)
+        command->enable(*this, enabler);
 }
 
 void TVardelApplication::DoCommand(int id)
 {
+    const AppCommand* command = FindCommand(id);
+    if (!command)
+        return;
     try {
-        if (id >= Cmd::HistoryFirst && id <= Cmd::HistoryLast) {
-            OpenHistory(id - Cmd::HistoryFirst);
-            return;
-        }
-        switch (id) {
-        case Cmd::FileNew:
-            if (AsksFirst())
-                NewSong();
-            break;
-        case Cmd::FileOpen:
-            OpenCommand();
-            break;
-        case Cmd::FileSave:
-            SaveSong();
-            break;
-        case Cmd::FileSaveAs:
-            SaveSongAs();
-            break;
-        case Cmd::FileImportSmf:
-            ImportSmf();
-            break;
-        case Cmd::FileExportSmf:
-            ExportSmf();
-            break;
-        case Cmd::FileExportWrd:
-            ExportWrd();
-            break;
-        case Cmd::FileAddTracks:
-            AddTracks();
-            break;
-        case Cmd::FileInfo:
-            SongProperties();
-            break;
-        case Cmd::Conductor:
-            ConductorCommand();
-            break;
-        case Cmd::Undo:
-            document.undo.Undo();
-            break;
-        case Cmd::PlayLoop:
-            player->SetLoopRange(document.edit.Selection().from, document.edit.Selection().to);
-            player->PlayLoop();
-            break;
-        case Cmd::Exit:
-            // Quits at once: no question about unsaved changes, no settings written.
-            QCoreApplication::quit();
-            break;
-        case Cmd::Setup: {
-            TPropertySheet sheet(QStringLiteral("Setup..."), mainFrame.get());
-            TMIDIOUTDialog::TData midi;
-            for (int port = 0; port < 4; ++port)
-                midi.ports[port] = settings.PortDevice(port);
-            midi.defaultModule = settings.DefaultModule;
-            midi.inport = settings.inport;
-            midi.inch = settings.inch;
-            midi.inthru = settings.inthru;
-            midi.metro1 = settings.metro1;
-            midi.metro2 = settings.metro2;
-            TMIDIOUTDialog::Devices devices;
-            RtMidi::Api api = MidiDevices::ChooseApi(settings.MidiApi);
-            for (const std::string& name : MidiDevices::OutputNames(api))
-                devices.outputs << QString::fromStdString(name);
-            for (const std::string& name : MidiDevices::InputNames(api))
-                devices.inputs << QString::fromStdString(name);
-            ModuleManager::ModuleList modules = moduleManager.FillModuleList(settings.DefaultModule);
-            for (size_t line = 0; line < modules.lines.size(); ++line)
-                devices.modules.emplace_back(moduleManager.Modules()[line]->number,
-                    QString::fromStdString(TextCodec::Cp932ToUtf8(modules.lines[line])));
-            auto* midiPage = new TMIDIOUTDialog(midi, devices);
-            QtUserInterface overFrame(mainFrame.get());
-            midiPage->SetReopenHandler([this, &midi, &devices, &overFrame] {
-                for (int port = 0; port < 4; ++port) {
-                    if (settings.PortDevice(port) != midi.ports[port]) {
-                        settings.PortDevice(port) = midi.ports[port];
-                        int index = midi.ports[port];
-                        settings.PortName(port) = index >= 0 && index < devices.outputs.size()
-                            ? devices.outputs[index].toStdString()
-                            : std::string();
-                    }
-                }
-                if (settings.inport != midi.inport) {
-                    settings.inport = midi.inport;
-                    settings.inportName = midi.inport >= 0 && midi.inport < devices.inputs.size()
-                        ? devices.inputs[midi.inport].toStdString()
-                        : std::string();
-                }
-                settings.inthru = midi.inthru;
-                settings.inch = midi.inch;
-                settings.DefaultModule = midi.defaultModule;
-                document.song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
-                UserInterface& messages
-                    = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overFrame) : ui;
-                OpenMidiIn(messages);
-                OpenMidiOut(messages);
-            });
-            TMonitorDialog::TData monitor {settings.noanime};
-            auto* monitorPage = new TMonitorDialog(monitor);
-            sheet.AddPage(midiPage, QStringLiteral("MIDI OUT"));
-            sheet.AddPage(monitorPage, QStringLiteral("Monitor"));
-            sheet.SetAppliedHandler([this, &midi, &monitor] {
-                settings.metro1 = midi.metro1;
-                settings.metro2 = midi.metro2;
-                settings.noanime = monitor.noanime;
-            });
-            sheet.exec();
-            // Written however the sheet was closed.
-            SaveSettings();
-            break;
-        }
-        case Cmd::ReloadModules:
-            ReloadModules();
-            break;
-        case Cmd::ReleaseMidiPorts:
-            ReleaseMidiPorts();
-            break;
-        case Cmd::ReinitMidiPorts:
-            ReinitMidiPorts();
-            break;
-        case Cmd::About: {
-            TAboutDialog about(mainFrame.get());
-            about.exec();
-            break;
-        }
-        case Cmd::ViewTrackManager:
-        case Cmd::ViewMonitor:
-            OpenView(id);
-            break;
-        case Cmd::PlayStop:
-        case Cmd::PlayToggle:
-            TogglePlayback();
-            break;
-        case Cmd::Rewind:
-            player->PlayAtHS(0, 0);
-            break;
-        case Cmd::MeasureStart:
-            LocateMeasure(EnginePosition().measure);
-            break;
-        case Cmd::MeasurePrevious:
-            LocateMeasure(EnginePosition().measure - 1);
-            break;
-        case Cmd::MeasureNext:
-            LocateMeasure(EnginePosition().measure + 1);
-            break;
-        case Cmd::PlayFromTop:
-            player->Pause();
-            player->Restart(false);
-            player->Resume();
-            break;
-        case Cmd::PlayResume:
-            player->Resume();
-            break;
-        case Cmd::PlayPause:
-            player->Pause();
-            break;
-        case Cmd::ViewTrackWindow:
-            OpenView(id, 1);
-            break;
-        case Cmd::ViewTrackList:
-            OpenView(id, 0);
-            break;
-        default:
-            break;
-        }
+        command->run(*this, id);
     } catch (const VardelError& error) {
         ui.Message(error.what(), DefaultMessageCaption, MessageButtons::Ok);
     }
+}
+
+void TVardelApplication::ExitCommand()
+{
+    // Closing the main window asks first while the song has unsaved changes
+    // (CanClose): quitting without the question would lose the user's work.
+    // Settings are written on the way out as on every close.
+    if (mainFrame)
+        mainFrame->close();
+    else
+        QCoreApplication::quit();
+}
+
+void TVardelApplication::SetupCommand()
+{
+    TMIDIOUTDialog::Devices devices;
+    RtMidi::Api api = MidiDevices::ChooseApi(settings.MidiApi);
+    for (const std::string& name : MidiDevices::OutputNames(api))
+        devices.outputs << QString::fromStdString(name);
+    for (const std::string& name : MidiDevices::InputNames(api))
+        devices.inputs << QString::fromStdString(name);
+    ModuleManager::ModuleList modules = moduleManager.FillModuleList(settings.DefaultModule);
+    for (size_t line = 0; line < modules.lines.size(); ++line)
+        devices.modules.emplace_back(
+            moduleManager.Modules()[line]->number, QString::fromStdString(TextCodec::Cp932ToUtf8(modules.lines[line])));
+    QtUserInterface overFrame(mainFrame.get());
+    TSetupSheet sheet(settings, devices, [this, &overFrame] {
+        document.song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
+        UserInterface& messages = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overFrame) : ui;
+        OpenMidiIn(messages);
+        OpenMidiOut(messages);
+    });
+    sheet.Exec(mainFrame.get());
+    // Written however the sheet was closed.
+    SaveSettings();
 }
 
 bool TVardelApplication::Playing() const { return player && player->Playing(); }

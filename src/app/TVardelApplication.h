@@ -173,6 +173,21 @@ public:
     SettingsStore& Store() const { return store; }
 
 private:
+    // One entry of the application's command table: the numbers first..last
+    // run `run`; `available` (null = always) says whether the application takes
+    // the command now; `enable` (null = enabled, no check) sets its enabling.
+    struct AppCommand {
+        int first;
+        int last;
+        void (*run)(TVardelApplication& app, int id);
+        bool (*available)(const TVardelApplication& app, int id) = nullptr;
+        void (*enable)(TVardelApplication& app, CommandEnabler& enabler) = nullptr;
+    };
+    static const std::vector<AppCommand>& Commands();
+    // The entry that takes id now, or null.
+    const AppCommand* FindCommand(int id) const;
+    void ExitCommand();
+    void SetupCommand();
     bool RunOpeningSteps();
     bool ImportBytes(const std::vector<uint8_t>& bytes, VDLFile& target);
     void AfterLoad(const std::string& path);

@@ -293,15 +293,39 @@ TEST_F(ApplicationTest, SetupWritesTheSettingsHoweverItCloses)
     EXPECT_EQ(app->Engine()->Song(), &app->document.song);
 }
 
-TEST_F(ApplicationTest, ExitQuitsWithoutAskingOrWriting)
+// 終了 closes the main window as its close box does: unsaved changes are asked
+// about first (quitting without the question would lose them), and the settings
+// are written when it closes.
+TEST_F(ApplicationTest, ExitAsksAboutUnsavedChangesBeforeItCloses)
 {
-    Start();
-    Broadcast(Notification::TrackEvents, 1, 0);
-    store.Erase("PORTA");
-    app->DoCommand(Cmd::Exit);
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FALSE(store.Contains("PORTA"));
-    EXPECT_TRUE(app->document.modified);
+    struct Case {
+        const char* what;
+        bool modified;
+        std::vector<MessageAnswer> answers;
+        size_t questions;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"unchanged song", false, {}, 0, true},
+        {"changed, cancelled", true, {MessageAnswer::Cancel}, 1, false},
+        {"changed, not saved", true, {MessageAnswer::No}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        app->MainWindow()->show();
+        if (c.modified)
+            Broadcast(Notification::TrackEvents, 1, 0);
+        ui.answers.assign(c.answers.begin(), c.answers.end());
+        store.Erase("PORTA");
+        app->DoCommand(Cmd::Exit);
+        EXPECT_EQ(ui.messages.size(), c.questions);
+        if (c.questions)
+            EXPECT_EQ(ui.messages[0].text, "ファイルが変更されています。セーブしますか。");
+        EXPECT_EQ(!app->MainWindow()->isVisible(), c.closes);
+        EXPECT_EQ(store.Contains("PORTA"), c.closes);
+        app.reset();
+    }
 }
 
 TEST_F(ApplicationTest, ShutDownWhilePlaying)

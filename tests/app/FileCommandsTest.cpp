@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "formats/RCPCV.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,16 +78,35 @@ TEST_F(ApplicationTest, OpenDispatchesOnTheExtension)
     EXPECT_EQ(app->document.song.TrackCount(), 18);
 }
 
+// A Recomposer file that does not convert: the converter's absence is named
+// only when the library cannot be loaded; otherwise it is the read error.
 TEST_F(ApplicationTest, RecomposerFileWithoutAConversionFails)
 {
-    Start();
-    std::string rcp = Path("broken.RCP");
-    WriteFile(rcp, {'n', 'o', 't', ' ', 'r', 'c', 'p'});
-    ui.paths = {rcp};
-    app->DoCommand(Cmd::FileOpen);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string> {"RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です", readFailed}));
-    EXPECT_TRUE(app->document.untitled);
-    EXPECT_FALSE(app->document.modified);
+    const std::string library = RCPCV::LibraryPath();
+    ASSERT_TRUE(RCPCV::Available()) << library;
+    struct Case {
+        const char* what;
+        std::string libraryPath;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"damaged file", library, {readFailed}},
+        {"no converter", Path("nowhere/librcpcv.so"), {"RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です", readFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RCPCV::SetLibraryPath(c.libraryPath);
+        Start();
+        std::string rcp = Path("broken.RCP");
+        WriteFile(rcp, {'n', 'o', 't', ' ', 'r', 'c', 'p'});
+        ui.paths = {rcp};
+        app->DoCommand(Cmd::FileOpen);
+        EXPECT_EQ(ui.Texts(), c.shown);
+        EXPECT_TRUE(app->document.untitled);
+        EXPECT_FALSE(app->document.modified);
+        app.reset();
+    }
+    RCPCV::SetLibraryPath(library);
 }
 
 TEST_F(ApplicationTest, FailedOpenOfAModifiedSongAsksFirstThenLeavesANewSong)
@@ -344,6 +364,47 @@ TEST_F(ApplicationTest, ResolutionChangeAsksWhetherToRescale)
         app.reset();
         ui.messages.clear();
     }
+}
+
+// The rescaling is one whole-song undo step: undoing it brings back the old
+// resolution and times, and an older record of one track then fits again.
+TEST_F(ApplicationTest, RescalingIsOneUndoStepBeforeOlderTrackRecords)
+{
+    Start();
+    EventList& events = app->document.song.Events(2);
+    const auto noteTimes = [&events] {
+        std::vector<uint32_t> times;
+        for (int i = 0; i < events.Count(); ++i)
+            if (events.Get(i)->kind == 60 || events.Get(i)->kind == 64)
+                times.push_back(events.Get(i)->time);
+        return times;
+    };
+    events.Insert(std::make_unique<Event>(60, 0, 0, 120, 100), Position(0, 481));
+    events.Normalize();
+    // An edit of track 2 with its own record: a second note at 961.
+    app->document.undo.ReadyUndo("edit", events.Clone(), 2, 0);
+    app->document.undo.AddUndoBuffer();
+    events.Insert(std::make_unique<Event>(64, 0, 0, 120, 100), Position(0, 961));
+    events.Normalize();
+    ASSERT_EQ(noteTimes(), (std::vector<uint32_t> {481, 961}));
+
+    ui.answers = {MessageAnswer::Yes};
+    WhenDialogShows([](QDialog* sheet) {
+        auto* page = FindChild<TFileInfoDialog>(sheet);
+        ASSERT_NE(page, nullptr);
+        page->ResolutionBox()->setCurrentText(QStringLiteral("240"));
+        sheet->accept();
+    });
+    app->DoCommand(Cmd::FileInfo);
+    ASSERT_EQ(app->document.song.Resolution(), 240);
+    ASSERT_EQ(noteTimes(), (std::vector<uint32_t> {241, 481}));
+
+    app->DoCommand(Cmd::Undo); // the rescaling
+    EXPECT_EQ(app->document.song.Resolution(), 480);
+    EXPECT_EQ(noteTimes(), (std::vector<uint32_t> {481, 961}));
+    app->DoCommand(Cmd::Undo); // the older edit of track 2, in times of its own resolution
+    EXPECT_EQ(app->document.song.Resolution(), 480);
+    EXPECT_EQ(noteTimes(), (std::vector<uint32_t> {481}));
 }
 
 TEST_F(ApplicationTest, SongPropertiesWithoutResolutionChange)

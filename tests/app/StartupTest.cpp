@@ -65,6 +65,21 @@ TEST_F(ApplicationTest, MissingDevicesAreReportedOnceEachAndStartUpGoesOn)
     }
 }
 
+// The opening dialog shows for a while after start-up; the keyboard belongs
+// to the main window meanwhile.
+TEST_F(ApplicationTest, OpeningDialogLeavesTheKeyboardToTheMainWindow)
+{
+    app = std::make_unique<TVardelApplication>(store, ui);
+    app->InitMainWindow();
+    app->MainWindow()->show();
+    ASSERT_TRUE(app->InitInstance({}));
+    ProcessFor(50);
+    ASSERT_NE(app->OpeningDialog(), nullptr);
+    EXPECT_TRUE(app->OpeningDialog()->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), app->MainWindow());
+    EXPECT_FALSE(app->OpeningDialog()->isActiveWindow());
+}
+
 TEST_F(ApplicationTest, OpeningDialogClosesItselfLater)
 {
     Start();

@@ -5,6 +5,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <set>
 
 #include "../app/FakeUserInterface.h"
@@ -163,7 +166,42 @@ TEST_F(TrackMonitorTest, ScreenshotWhileASongPlays)
     const QPoint chord(TTrackMonitor::HeaderLeft + monitor.Header()->Chord()->right - 2,
         TTrackMonitor::HeaderTop + monitor.Header()->Chord()->top + 1);
     EXPECT_EQ(shot.pixelColor(chord), QColor(255, 255, 255));
-    EXPECT_EQ(monitor.windowTitle(), QStringLiteral("演奏モニタ"));
+    EXPECT_EQ(monitor.windowTitle(), QStringLiteral("Monitor"));
+}
+
+// A window narrower than the columns scrolls sideways (scroll bar, Shift+wheel
+// over the rows) instead of cutting off the keyboards and chords; the plain
+// wheel still scrolls the rows.
+TEST_F(TrackMonitorTest, NarrowWindowScrollsSideways)
+{
+    Attach();
+    TTrackMonitor monitor(Source());
+    monitor.resize(400, 300);
+    monitor.show();
+    QApplication::processEvents();
+    QScrollBar* bar = monitor.Scroll()->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->maximum(), TTrackMonitor::MinimumContentWidth - 400);
+    EXPECT_GE(monitor.Rows()->width(), MonitorLayout::ContentWidth);
+
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, monitor.Rows()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(monitor.Rows(), &event);
+    };
+    wheel(Qt::ShiftModifier);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(monitor.Rows()->FirstRow(), 0); // the rows stayed
+    const int sideways = bar->value();
+    wheel(Qt::NoModifier);
+    EXPECT_EQ(bar->value(), sideways);
+    EXPECT_GT(monitor.Rows()->FirstRow(), 0);
+
+    // Wide enough: no scroll bar.
+    monitor.resize(TTrackMonitor::MinimumContentWidth + 40, 300);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST(TrackMonitorAppTest, CommandOpensTheMonitorInTheMainWindow)
@@ -190,7 +228,7 @@ TEST(TrackMonitorAppTest, CommandOpensTheMonitorInTheMainWindow)
     Broadcast(Notification::Played, 1, 0);
     ASSERT_NE(monitor->Rows()->Row(1), nullptr);
     EXPECT_EQ(monitor->Rows()->Row(1)->values[0]->Text(), " 77");
-    EXPECT_EQ(windows.back()->windowTitle(), QStringLiteral("演奏モニタ"));
+    EXPECT_EQ(windows.back()->windowTitle(), QStringLiteral("Monitor"));
     app.MainWindow()->resize(1100, 600);
     windows.back()->showMaximized();
     QApplication::processEvents();
