@@ -265,6 +265,25 @@ void TTrackWindow::BuildChildren()
     scrollBar->setFocusPolicy(Qt::NoFocus);
     connect(scrollBar, &QScrollBar::valueChanged, this, [this](int value) { OnScrollBar(value); });
     connect(scrollBar, &QScrollBar::sliderReleased, this, [this] { OnScrollBar(scrollBar->value()); });
+    // A line or page step past the end is taken as asked: the bar makes room first.
+    connect(scrollBar, &QScrollBar::actionTriggered, this, [this](int action) {
+        int step = 0;
+        if (action == QAbstractSlider::SliderSingleStepAdd)
+            step = scrollBar->singleStep();
+        else if (action == QAbstractSlider::SliderPageStepAdd)
+            step = scrollBar->pageStep();
+        const int wanted = scrollBar->value() + step;
+        if (step == 0 || wanted <= scrollBar->maximum())
+            return;
+        const int32_t resolution = std::max<int32_t>(1, host.Song().Resolution());
+        const int64_t limit = host.Song().conductor.PositionToTicks(Position(32768, 0)) / resolution;
+        const int room = static_cast<int>(std::min<int64_t>(wanted, limit));
+        if (room > scrollBar->maximum()) {
+            const QSignalBlocker block(scrollBar);
+            scrollBar->setMaximum(room);
+        }
+        scrollBar->setSliderPosition(room);
+    });
 }
 
 void TTrackWindow::BuildToolBar()
