@@ -13,6 +13,7 @@
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
 #include "config/MemorySettingsStore.h"
+#include "dialogs/DialogPreview.h"
 #include "dialogs/TTimeSignatureDialog.h"
 #include "resources/CommandIds.h"
 
@@ -120,6 +121,7 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
         if (options.dialog == "entry") {
             TimeSignature entry;
             TTimeSignatureDialog(entry, frame).exec();
+        } else if (ExecDialogPreview(options.dialog, &application.Modules(), frame)) {
         } else if (command == Cmd::TrackProperties) {
             application.TrackProperties(1);
         } else {
@@ -147,7 +149,7 @@ bool ParseWholeNumber(const std::string& text, int& value)
 
 std::string CheckScreenshotDialog(const std::string& dialog, int popupCount)
 {
-    if (dialog.empty() || dialog == "opening" || dialog == "entry")
+    if (dialog.empty() || dialog == "opening" || dialog == "entry" || IsDialogPreviewName(dialog))
         return "";
     int number = 0;
     if (dialog.rfind("menu", 0) == 0) {
@@ -156,6 +158,6 @@ std::string CheckScreenshotDialog(const std::string& dialog, int popupCount)
         return "";
     }
     if (!ParseWholeNumber(dialog, number) || number == 0)
-        return "expects a command number, opening, entry or menuN";
+        return "expects a command number, opening, entry, menuN, filter, quantize, transpose or lump";
     return "";
 }

@@ -26,8 +26,8 @@ public:
     virtual bool Transpose(QWidget* parent, int32_t& semitones) = 0;
     virtual bool Quantize(QWidget* parent, int32_t resolution, QuantizeChoice& choice) = 0;
     virtual bool LumpChange(QWidget* parent, int32_t module, LumpChangeRequest& request) = 0;
-    // Edits the window's display filter in place.
-    virtual bool DisplayFilter(QWidget* parent, EditDisplayFilter& filter) = 0;
+    // Edits the window's display filter in place; track names the module and drum set of the lines.
+    virtual bool DisplayFilter(QWidget* parent, EditDisplayFilter& filter, int32_t track) = 0;
 };
 
 // The program-wide implementation (null until one is installed).

@@ -23,11 +23,11 @@
 #include "base/TextCodec.h"
 #include "model/EditCommands.h"
 #include "model/EditState.h"
+#include "model/NoteLengthTable.h"
 #include "model/UndoHistory.h"
 #include "model/VDLFile.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTable.h"
-#include "views/NoteLengthTable.h"
 #include "views/OperationDialogs.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
@@ -178,9 +178,9 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
         controlPane->SetPaneFont(proportionalFont);
     if (eventList)
         eventList->SetPaneFont(fixedFont);
-    for (const NoteLength& entry : NoteLengthTable::Entries())
-        gridSelector->addItem(QCoreApplication::translate("NoteLength", entry.name));
-    gridSelector->setCurrentIndex(mode == Mode::Editing ? NoteLengthTable::Sixteenth : NoteLengthTable::Whole);
+    for (const NoteLength& entry : NoteLengthTable::Entries)
+        gridSelector->addItem(QCoreApplication::translate(NoteLengthTable::TranslationContext, entry.name));
+    gridSelector->setCurrentIndex(mode == Mode::Editing ? NoteLengthTable::Sixteenth : 0);
     scrollBar->setRange(0, 1);
     Notify(Notification::Song, 0, 0);
     Relayout();
@@ -873,7 +873,7 @@ void TTrackWindow::RunCommand(int id)
         SetZoom(6);
         break;
     case Cmd::DisplayFilter:
-        if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter))
+        if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter, track))
             ForEachPane([](TInputWindowBase& pane) { pane.InvalidateContent(); });
         break;
     case Cmd::PageRight:

@@ -6,6 +6,7 @@
 #include "midi/Player.h"
 #include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
+#include "views/ModalOperationDialogs.h"
 #include "views/OperationDialogs.h"
 #include "views/TTrackMonitor.h"
 #include "views/TTrackWindow.h"
@@ -119,6 +120,7 @@ QWidget* OpenTrackWindow(TVardelApplication& app, bool listMode, int track)
 
 void RegisterTrackWindows(TVardelApplication& app)
 {
+    InstallOperationDialogs(MakeModalOperationDialogs(app));
     app.RegisterView(Cmd::ViewTrackWindow, QString(), [&app](int track) { return OpenTrackWindow(app, false, track); });
     app.RegisterView(Cmd::ViewTrackList, QString(), [&app](int track) { return OpenTrackWindow(app, true, track); });
 }

@@ -27,6 +27,11 @@ TEST(ScreenshotArguments, DialogValuesAreCheckedBeforeUse)
         {"-4301", false},
         {"4301b", false},
         {"dialog", false},
+        {"filter", true},
+        {"quantize", true},
+        {"transpose", true},
+        {"lump", true},
+        {"Filter", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckScreenshotDialog(c.dialog, popups).empty(), c.accepted) << c.dialog;

@@ -46,7 +46,7 @@ struct ScriptedDialogs : OperationDialogs {
             request = lump;
         return answer;
     }
-    bool DisplayFilter(QWidget*, EditDisplayFilter& shown) override
+    bool DisplayFilter(QWidget*, EditDisplayFilter& shown, int32_t) override
     {
         ++filterRuns;
         if (answer)

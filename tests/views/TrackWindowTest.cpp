@@ -16,7 +16,7 @@
 #include "TrackWindowFixture.h"
 #include "model/EditCommands.h"
 #include "resources/CommandIds.h"
-#include "views/NoteLengthTable.h"
+#include "model/NoteLengthTable.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
 
@@ -118,7 +118,7 @@ TEST_F(TrackWindowFixture, ChildrenGridAndToolBarOfBothModes)
         {TTrackWindow::Mode::Editing, NoteLengthTable::Sixteenth,
             {10007, 10005, 0, 10004, 10300, 0, 10008, 10009, 10014, 0, 5004, 5200, 10220, 0, 10015, 0, 0, 10001, 10002,
                 10003, 0, 10030, 10031, 0, 10040, 10041, 10042, 10044, 0, 10200, 10201, 0, 10221}},
-        {TTrackWindow::Mode::List, NoteLengthTable::Whole,
+        {TTrackWindow::Mode::List, 0,
             {10007, 10005, 0, 10008, 10009, 10014, 0, 5004, 5200, 10220, 0, 10015, 0, 0, 10001, 10003, 0, 10030, 0, 0,
                 10200, 10201, 0, 10221}},
     };
