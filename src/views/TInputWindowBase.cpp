@@ -52,7 +52,15 @@ TInputWindowBase::TInputWindowBase(ViewDocument& document, PaneOwner* owner, QWi
     if (withCornerBar) {
         verticalBar = new QScrollBar(Qt::Vertical, this);
         verticalBar->setSingleStep(lineStep);
-        connect(verticalBar, &QScrollBar::valueChanged, this, [this](int value) { SetVerticalPosition(value); });
+        connect(verticalBar, &QScrollBar::actionTriggered, this, [this](int action) {
+            lineAction
+                = action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderSingleStepSub;
+        });
+        connect(verticalBar, &QScrollBar::valueChanged, this, [this](int value) {
+            const bool line = lineAction;
+            lineAction = false;
+            SetVerticalPosition(value, line);
+        });
         cornerBar = new TGadgetWindowToP(this);
         cornerBar->setGeometry(0, 0, CornerBarWidth, CornerBarHeight);
     }
@@ -624,19 +632,27 @@ void TInputWindowBase::SetPaneFont(const QFont& font)
     update();
 }
 
-void TInputWindowBase::SetVerticalPosition(int32_t rows)
+// A line scroll moves the pixels below the ruler and repaints only the rows
+// that come into view; the other kinds repaint everything.
+void TInputWindowBase::SetVerticalPosition(int32_t rows, bool line)
 {
     const int32_t limit = std::max(0, rowCount - PageRows());
     rows = std::clamp(rows, 0, limit);
     if (rows == verticalPosition)
         return;
+    const int32_t dy = (verticalPosition - rows) * rowHeight;
     verticalPosition = rows;
     if (verticalBar) {
         const QSignalBlocker block(verticalBar);
         verticalBar->setValue(rows);
     }
+    const int32_t height = std::max(0, ClientHeight() - headerOffset);
+    if (line && !doubleBuffered && isVisible() && std::abs(dy) < height) {
+        scroll(0, dy, QRect(0, headerOffset, ClientWidth(), height));
+        return;
+    }
     dirty = true;
     update();
 }
 
-void TInputWindowBase::ScrollLines(int32_t lines) { SetVerticalPosition(verticalPosition + lines); }
+void TInputWindowBase::ScrollLines(int32_t lines) { SetVerticalPosition(verticalPosition + lines, true); }

@@ -79,7 +79,8 @@ public:
     void EnableCommand(int id, CommandEnabler& enabler) override;
 
     void SetPaneFont(const QFont& font);
-    void SetVerticalPosition(int32_t rows);
+    // line: a line scroll (moves pixels); otherwise a page, thumb or end position.
+    void SetVerticalPosition(int32_t rows, bool line = false);
     void ScrollLines(int32_t lines);
 
     // The client area left for painting: the widget less the vertical scroll bar.
@@ -176,5 +177,6 @@ protected:
 private:
     void Relayout();
     int32_t verticalPosition = 0;
+    bool lineAction = false; // the scroll bar's pending change comes from a line step
     int32_t bufferBuilds = 0;
 };

@@ -471,4 +471,18 @@ TEST_F(PaneFixture, PixelScrollShowsWhatAFullRepaintShows)
         ASSERT_FALSE(shifted.isNull());
         EXPECT_EQ(shifted, repainted);
     }
+    // Line scrolls move the rows (margin included) below the ruler.
+    pane->rowHeight = 4;
+    pane->UpdateVerticalRange();
+    pane->update();
+    screen();
+    for (int lines : {3, 1, -2, 5}) {
+        SCOPED_TRACE(lines);
+        pane->ScrollLines(lines);
+        const QImage shifted = screen();
+        pane->dirty = true;
+        pane->update();
+        const QImage repainted = screen();
+        EXPECT_EQ(shifted, repainted);
+    }
 }

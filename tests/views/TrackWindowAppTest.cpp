@@ -1,5 +1,6 @@
 // The track windows inside the running application: opened at start-up, and
 // reached by the main frame's accelerators through the command route.
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -75,4 +76,35 @@ TEST_F(TrackWindowApp, CtrlLettersScrollTheFocusedTrackWindow)
     QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(pane->VerticalPosition(), 0);
     EXPECT_FALSE(app->Doc().undo.CanUndo());
+}
+
+// The real transpose dialog: chosen +3 once, it opens on "  0 - 完全１度" the next time.
+TEST_F(TrackWindowApp, TransposeThroughTheDialogThenItOpensOnZeroAgain)
+{
+    StartWithViews();
+    TTrackWindow* window = Windows().at(0);
+    Document& document = app->Doc();
+    EventList& events = document.song.Events(1);
+    events.Clear();
+    events.Append(Event(60, 0, 0, 120, 100));
+    events.Append(Event(EVENT_END, 0, 480, 0, 0));
+    events.Normalize();
+    QStringList shown;
+    auto answer = [&](int keyPresses) {
+        WhenDialogShows([&shown, keyPresses](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>();
+            shown << (list && list->currentItem() ? list->currentItem()->text() : QString());
+            for (int i = 0; i < keyPresses; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        document.edit.SelectIndexRange(1, 0, 0);
+        answer(3);
+        window->DoCommand(Cmd::Transpose);
+    }
+    EXPECT_EQ(shown, (QStringList {QStringLiteral("  0 - 完全１度       "), QStringLiteral("  0 - 完全１度       ")}));
+    EXPECT_EQ(events.Get(0)->kind, 66); // +3 twice
+    EXPECT_EQ(document.undo.Depth(), 2);
 }
