@@ -189,7 +189,8 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
 
 TTrackWindow::~TTrackWindow()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     Detach();
 }
 
