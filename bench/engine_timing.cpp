@@ -18,6 +18,7 @@
 // Goals: median lateness under 2 ms, 99th percentile under 4 ms, the last
 // message within 2 ms of its ideal time, the engine thread under 2% of one core.
 #include "../tests/midi/JackServer.h"
+#include "../tests/midi/PlayerWhiteBox.h"
 #include "../tests/midi/RecordingOut.h"
 #include "base/Clock.h"
 #include "base/PeriodicTimer.h"
@@ -205,7 +206,7 @@ std::vector<Scheduled> Schedule(VDLFile& song)
 {
     RecordingOut recorded;
     ManualTimeSource clock;
-    Player reference(PlayerApplication {}, &recorded, &clock);
+    PlayerWhiteBox reference(PlayerApplication {}, &recorded, &clock);
     reference.SetSong(&song);
     // Tick k starts at the sum of the lengths of ticks 0 .. k-1; a tick's length
     // follows the tempo set by its own events.
@@ -368,7 +369,7 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     EndFlag ended;
     IgnoringWindow window;
     Player player(PlayerApplication {&window, nullptr, nullptr}, &out, &time);
-    player.endNotify = &ended;
+    player.SetEndNotify(&ended);
     player.SetSong(&song);
     receiver.Reset();
     out.Reset();
@@ -392,7 +393,7 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
         sent.push_back(out.At(i));
     Evaluate(result, schedule, receiver, sent, receiver.ClockOffset());
     result.arrived = std::min(result.arrived, schedule.size());
-    player.endNotify = nullptr;
+    player.SetEndNotify(nullptr);
     return result;
 }
 

@@ -60,11 +60,11 @@ bool HasExtension(const std::string& path)
 std::string Utf8OfCp932(std::string_view bytes) { return TextCodec::Cp932ToUtf8(bytes); }
 } // namespace
 
-bool TVardelApplication::AsksFirst() { return !modified || CanClose(); }
+bool TVardelApplication::AsksFirst() { return !document.modified || CanClose(); }
 
 bool TVardelApplication::CanClose()
 {
-    if (modified) {
+    if (document.modified) {
         MessageAnswer answer = ui.Message(
             "ファイルが変更されています。セーブしますか。", "ファイルを閉じます", MessageButtons::YesNoCancel);
         if (answer == MessageAnswer::Cancel)
@@ -72,11 +72,11 @@ bool TVardelApplication::CanClose()
         if (answer == MessageAnswer::Yes) {
             SaveSong();
             // The save failed or its chooser was cancelled: nothing is lost.
-            if (modified)
+            if (document.modified)
                 return false;
         }
     }
-    modified = false;
+    document.modified = false;
     if (player)
         player->Pause();
     SaveSettings();
@@ -87,18 +87,18 @@ void TVardelApplication::NewSong()
 {
     if (player)
         player->Pause();
-    song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
+    document.song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
     if (player)
         player->Restart(true);
-    filePath.clear();
-    untitled = true;
+    document.filePath.clear();
+    document.untitled = true;
     Broadcast(Notification::Song, 0, 0);
-    modified = false;
+    document.modified = false;
     UpdateTitle();
     lastStep = 0;
     lastGate = 0;
     lastVelocity = 100;
-    undo.Clear();
+    document.undo.Clear();
 }
 
 void TVardelApplication::OpenCommand()
@@ -107,7 +107,7 @@ void TVardelApplication::OpenCommand()
         return;
     std::string path = ui.ChooseFile(ChooserKind::Open, "ファイルを開く", OpenFilter);
     if (!path.empty())
-        OpenFile(path, song, false);
+        OpenFile(path, document.song, false);
 }
 
 bool TVardelApplication::ImportBytes(const std::vector<uint8_t>& bytes, VDLFile& target)
@@ -133,7 +133,7 @@ bool TVardelApplication::OpenFile(const std::string& path, VDLFile& target, bool
     if (suffix == ".VDL") {
         ok = VDLFileIO::Load(path, target) == VDL_OK;
         if (ok && !adding)
-            untitled = false;
+            document.untitled = false;
     } else if (suffix == ".RCP" || suffix == ".R36" || suffix == ".G18" || suffix == ".G36") {
         std::vector<uint8_t> bytes;
         {
@@ -141,9 +141,11 @@ bool TVardelApplication::OpenFile(const std::string& path, VDLFile& target, bool
             if (converter.Converted())
                 bytes = converter.SMF();
         }
-        if (bytes.empty())
+        // "needs the converter" only when it cannot be loaded; a file it could
+        // not convert is a read error like any other.
+        if (bytes.empty() && !RCPCV::Available())
             ui.Message(converterMissing, DefaultMessageCaption, MessageButtons::Ok);
-        else
+        else if (!bytes.empty())
             ok = ImportBytes(bytes, target);
     } else {
         std::vector<uint8_t> bytes;
@@ -159,7 +161,7 @@ bool TVardelApplication::OpenFile(const std::string& path, VDLFile& target, bool
     if (adding)
         return true;
     AfterLoad(path);
-    filePath = path;
+    document.filePath = path;
     UpdateTitle();
     return true;
 }
@@ -167,7 +169,7 @@ bool TVardelApplication::OpenFile(const std::string& path, VDLFile& target, bool
 void TVardelApplication::AfterLoad(const std::string& path)
 {
     Broadcast(Notification::Song, 0, 0);
-    modified = false;
+    document.modified = false;
     if (player)
         player->Restart(true);
     settings.AddToHistory(path);
@@ -177,17 +179,17 @@ void TVardelApplication::AfterLoad(const std::string& path)
 
 void TVardelApplication::SaveSong()
 {
-    if (untitled) {
+    if (document.untitled) {
         SaveSongAs();
         return;
     }
-    if (VDLFileIO::Save(filePath, song) != VDL_OK) {
+    if (VDLFileIO::Save(document.filePath, document.song) != VDL_OK) {
         ui.Message(writeFailed, DefaultMessageCaption, MessageButtons::Ok);
         return;
     }
-    modified = false;
+    document.modified = false;
     UpdateTitle();
-    settings.AddToHistory(filePath);
+    settings.AddToHistory(document.filePath);
     if (mainFrame)
         mainFrame->RebuildHistoryItems();
 }
@@ -200,9 +202,9 @@ void TVardelApplication::SaveSongAs()
     // A name without an extension gets ".VDL": only that extension reads back as a song file.
     if (!HasExtension(name))
         name += ".VDL";
-    filePath = name;
-    untitled = false;
-    modified = true;
+    document.filePath = name;
+    document.untitled = false;
+    document.modified = true;
     SaveSong();
     UpdateTitle();
 }
@@ -218,12 +220,12 @@ void TVardelApplication::AddTracks()
         return;
     for (int track = 0; track < added->TrackCount(); ++track) {
         // 63 tracks is the most a song file can hold and read back.
-        if (song.TrackCount() >= VDLFile::MaxTrackCount) {
+        if (document.song.TrackCount() >= VDLFile::MaxTrackCount) {
             ui.Message(tooManyTracks, DefaultMessageCaption, MessageButtons::Ok);
             break;
         }
-        song.Track(song.TrackCount()).CopyFrom(added->Track(track));
-        song.header.trackCount = static_cast<uint16_t>(song.header.trackCount + 1);
+        document.song.Track(document.song.TrackCount()).CopyFrom(added->Track(track));
+        document.song.header.trackCount = static_cast<uint16_t>(document.song.header.trackCount + 1);
     }
     Broadcast(Notification::Song, 0, 0);
 }
@@ -237,13 +239,13 @@ void TVardelApplication::ImportSmf()
         return;
     NewSong();
     std::vector<uint8_t> bytes;
-    bool ok = FileBytes::ReadAll(path, bytes) == FileBytes::ReadResult::Ok && ImportBytes(bytes, song);
+    bool ok = FileBytes::ReadAll(path, bytes) == FileBytes::ReadResult::Ok && ImportBytes(bytes, document.song);
     if (!ok) {
         ui.Message(importFailed, DefaultMessageCaption, MessageButtons::Ok);
         NewSong();
         return;
     }
-    untitled = true;
+    document.untitled = true;
     AfterLoad(path);
     UpdateTitle();
 }
@@ -254,7 +256,7 @@ void TVardelApplication::ExportSmf()
     if (path.empty())
         return;
     // The export is a file the user asked for: a failed write is said, not swallowed.
-    if (!ExportSMFFile(song, path, &moduleManager))
+    if (!ExportSMFFile(document.song, path, &moduleManager))
         ui.Message(writeFailed, DefaultMessageCaption, MessageButtons::Ok);
 }
 
@@ -263,7 +265,7 @@ void TVardelApplication::ExportWrd()
     std::string path = ui.ChooseFile(ChooserKind::Save, "WRDを出力", WrdFilter);
     if (path.empty())
         return;
-    if (!WrdExport::Export(path, song))
+    if (!WrdExport::Export(path, document.song))
         ui.Message(wrdFailed, DefaultMessageCaption, MessageButtons::Ok);
 }
 
@@ -275,7 +277,7 @@ void TVardelApplication::OpenHistory(int entry)
         return;
     // A copy: opening reorders the history.
     std::string path = settings.History[entry];
-    OpenFile(path, song, false);
+    OpenFile(path, document.song, false);
 }
 
 void TVardelApplication::FilesDropped(const std::vector<std::string>& paths)
@@ -283,32 +285,40 @@ void TVardelApplication::FilesDropped(const std::vector<std::string>& paths)
     if (paths.size() != 1)
         return;
     if (AsksFirst())
-        OpenFile(paths.front(), song, false);
+        OpenFile(paths.front(), document.song, false);
 }
 
 void TVardelApplication::SongProperties()
 {
     TFileInfoDialog::TData data;
-    data.title = QString::fromStdString(Utf8OfCp932(song.header.Title()));
-    data.copyright = QString::fromStdString(Utf8OfCp932(song.header.Copyright()));
-    data.resolution = QString::number(song.Resolution());
-    for (int track = 0; track < song.TrackCount(); ++track)
-        data.tracks << QString::asprintf("#%d ", track) + QString::fromStdString(Utf8OfCp932(song.Track(track).Name()));
-    data.wrdTrack = song.header.wrdTrack;
+    data.title = QString::fromStdString(Utf8OfCp932(document.song.header.Title()));
+    data.copyright = QString::fromStdString(Utf8OfCp932(document.song.header.Copyright()));
+    data.resolution = QString::number(document.song.Resolution());
+    for (int track = 0; track < document.song.TrackCount(); ++track)
+        data.tracks << QString::asprintf("#%d ", track)
+                + QString::fromStdString(Utf8OfCp932(document.song.Track(track).Name()));
+    data.wrdTrack = document.song.header.wrdTrack;
     TPropertySheet sheet(QStringLiteral("ファイル"), mainFrame.get());
     sheet.AddPage(new TFileInfoDialog(data), QStringLiteral("ファイル情報"));
     sheet.SetAppliedHandler([this, &data] {
-        song.header.SetTitle(TextCodec::Utf8ToCp932(data.title.toStdString()));
-        song.header.SetCopyright(TextCodec::Utf8ToCp932(data.copyright.toStdString()));
-        song.header.wrdTrack = static_cast<uint16_t>(data.wrdTrack);
+        document.song.header.SetTitle(TextCodec::Utf8ToCp932(data.title.toStdString()));
+        document.song.header.SetCopyright(TextCodec::Utf8ToCp932(data.copyright.toStdString()));
+        document.song.header.wrdTrack = static_cast<uint16_t>(data.wrdTrack);
         int resolution = TFileInfoDialog::ParseNumber(data.resolution);
         // A text that is no number (0) or beyond the field keeps the old resolution.
-        if (resolution > 0 && resolution <= 0xFFFF && resolution != song.Resolution()) {
+        if (resolution > 0 && resolution <= 0xFFFF && resolution != document.song.Resolution()) {
             bool rescale
                 = ui.Message(rescaleQuestion, DefaultMessageCaption, MessageButtons::YesNo) == MessageAnswer::Yes;
             if (player)
                 player->Pause();
-            song.ChangeResolution(static_cast<uint16_t>(resolution), rescale);
+            if (rescale) {
+                // Every time in the song changes: one whole-song record, so an
+                // older record of a single track is never put back into times
+                // of the other resolution.
+                document.undo.ReadyUndo("Resolution", document.song.Clone(), 0, 0);
+                document.undo.AddUndoBuffer();
+            }
+            document.song.ChangeResolution(static_cast<uint16_t>(resolution), rescale);
             Broadcast(Notification::Song, 0, 0);
         } else {
             Broadcast(Notification::TrackHeader, -1, 0);
@@ -319,15 +329,15 @@ void TVardelApplication::SongProperties()
 
 void TVardelApplication::ConductorCommand()
 {
-    undo.ReadyUndo("Conductor", song.conductor.Clone(), 0, 0);
-    TimeSignatureList copy(song.conductor);
+    document.undo.ReadyUndo("Conductor", document.song.conductor.Clone(), 0, 0);
+    TimeSignatureList copy(document.song.conductor);
     TConductorDialog dialog(copy, mainFrame.get());
     if (dialog.exec() != QDialog::Accepted)
         return; // the prepared record stays pending; the next one replaces it
-    undo.AddUndoBuffer();
-    song.conductor.Assign(copy);
-    for (int track = 0; track < song.TrackCount(); ++track)
-        song.Events(track).Normalize();
+    document.undo.AddUndoBuffer();
+    document.song.conductor.Assign(copy);
+    for (int track = 0; track < document.song.TrackCount(); ++track)
+        document.song.Events(track).Normalize();
     Broadcast(Notification::Song, 0, 0);
 }
 
@@ -335,14 +345,17 @@ void TVardelApplication::TrackProperties(int track)
 {
     if (track < 0 || track >= VDLFile::SlotCount)
         return;
-    TTrackDialog::TData data = TTrackDialog::TData::FromHeader(song.Track(track));
+    TTrackDialog::TData data = TTrackDialog::TData::FromHeader(document.song.Track(track));
     TPropertySheet sheet(QStringLiteral("Property of tracks"), mainFrame.get());
     sheet.AddPage(new TTrackDialog(data, moduleManager), QString::asprintf("Track %d", track));
     sheet.SetAppliedHandler([this, &data, track] {
-        data.ToHeader(song.Track(track));
+        data.ToHeader(document.song.Track(track));
         Broadcast(Notification::TrackHeader, track, 0);
     });
     sheet.exec();
 }
 
-void TVardelApplication::SetCurrentPosition(const Position& position) { edit.SetEditCursor(position, Playing()); }
+void TVardelApplication::SetCurrentPosition(const Position& position)
+{
+    document.edit.SetEditCursor(position, Playing());
+}

@@ -1,4 +1,5 @@
 #include "app/QtMessageTarget.h"
+#include "app/EventHandover.h"
 
 #include <QCoreApplication>
 
@@ -22,11 +23,16 @@ void QtMessageTarget::Post(uint32_t message, uintptr_t wParam, intptr_t lParam)
             playedNone.store(true, std::memory_order_release);
         else
             playedTracks.fetch_or(uint64_t {1} << track, std::memory_order_acq_rel);
-        if (!batchPosted.exchange(true, std::memory_order_acq_rel))
-            QCoreApplication::postEvent(receiver, new PlayedBatchEvent(*this));
+        if (!batchPosted.exchange(true, std::memory_order_acq_rel)) {
+            auto* batch = new PlayedBatchEvent(*this);
+            ReleaseToEventQueue(batch);
+            QCoreApplication::postEvent(receiver, batch);
+        }
         return;
     }
-    QCoreApplication::postEvent(receiver, new WindowMessageEvent(message, wParam, lParam));
+    auto* event = new WindowMessageEvent(message, wParam, lParam);
+    ReleaseToEventQueue(event);
+    QCoreApplication::postEvent(receiver, event);
 }
 
 void QtMessageTarget::TakePlayed(const std::function<void(intptr_t track)>& played)

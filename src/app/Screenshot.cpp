@@ -13,6 +13,7 @@
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
 #include "config/MemorySettingsStore.h"
+#include "dialogs/DialogPreview.h"
 #include "dialogs/TTimeSignatureDialog.h"
 #include "resources/CommandIds.h"
 
@@ -68,6 +69,11 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
     if (options.registerViews)
         options.registerViews(application);
     TMainFrame* frame = application.MainWindow();
+    if (const std::string error = CheckScreenshotDialog(options.dialog, frame->PopupCount()); !error.empty()) {
+        std::fprintf(stderr, "vardel: --dialog %s: %s\n", options.dialog.c_str(), error.c_str());
+        application.DestroyMainWindow();
+        return 2;
+    }
     frame->resize(1000, 700);
     frame->show();
     application.InitInstance(arguments);
@@ -77,7 +83,9 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
     QTimer::singleShot(settleMs, frame, [&] {
         if (options.dialog.rfind("menu", 0) == 0) {
             // "menuN": popup N of the menu bar, opened under its title.
-            QMenu* menu = frame->Popup(std::atoi(options.dialog.c_str() + 4));
+            int index = 0;
+            ParseWholeNumber(options.dialog.substr(4), index);
+            QMenu* menu = frame->Popup(index);
             frame->UpdateMenu(menu);
             menu->popup(frame->mapToGlobal(QPoint(0, 0)));
             QTimer::singleShot(settleMs, frame, [&, menu] {
@@ -108,10 +116,12 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
             }
             QTimer::singleShot(0, [] { QApplication::quit(); });
         });
-        int command = std::atoi(options.dialog.c_str());
+        int command = 0;
+        ParseWholeNumber(options.dialog, command);
         if (options.dialog == "entry") {
             TimeSignature entry;
             TTimeSignatureDialog(entry, frame).exec();
+        } else if (ExecDialogPreview(options.dialog, &application.Modules(), frame)) {
         } else if (command == Cmd::TrackProperties) {
             application.TrackProperties(1);
         } else {
@@ -121,4 +131,33 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
     QApplication::exec();
     application.DestroyMainWindow();
     return result;
+}
+
+bool ParseWholeNumber(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    int result = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        result = result * 10 + (c - '0');
+    }
+    value = result;
+    return true;
+}
+
+std::string CheckScreenshotDialog(const std::string& dialog, int popupCount)
+{
+    if (dialog.empty() || dialog == "opening" || dialog == "entry" || IsDialogPreviewName(dialog))
+        return "";
+    int number = 0;
+    if (dialog.rfind("menu", 0) == 0) {
+        if (!ParseWholeNumber(dialog.substr(4), number) || number >= popupCount)
+            return "no such menu (menu0 to menu" + std::to_string(popupCount - 1) + ")";
+        return "";
+    }
+    if (!ParseWholeNumber(dialog, number) || number == 0)
+        return "expects a command number, opening, entry, menuN, filter, quantize, transpose or lump";
+    return "";
 }

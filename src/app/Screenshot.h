@@ -23,3 +23,9 @@ struct ScreenshotOptions {
     std::function<void(TVardelApplication&)> registerViews;
 };
 int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::string>& arguments);
+
+// What is wrong with a --dialog value, or "" when it names something to show:
+// "opening", "entry", "menuN" with 0 <= N < popupCount, or a positive command number.
+std::string CheckScreenshotDialog(const std::string& dialog, int popupCount);
+// A whole decimal number, or nothing (no sign, no trailing text, no overflow).
+bool ParseWholeNumber(const std::string& text, int& value);

@@ -1,4 +1,5 @@
 #include "app/TMainFrame.h"
+#include "app/GuiGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -239,7 +240,8 @@ std::vector<CommandTarget*> TMainFrame::Route(QWidget* origin)
 
 bool TMainFrame::ExecuteCommand(int id, QWidget* origin)
 {
-    bool done = RouteCommand(Route(origin), id);
+    bool done = false;
+    GuiGuard::Run([&] { done = RouteCommand(Route(origin), id); });
     UpdateToolBar();
     return done;
 }
@@ -358,21 +360,39 @@ void TMainFrame::TileStacked()
 bool TMainFrame::event(QEvent* event)
 {
     if (event->type() == PlayedBatchEvent::EventType()) {
-        static_cast<PlayedBatchEvent*>(event)->target.TakePlayed([this](intptr_t track) { owner.OnPlayed(track); });
+        auto& target = static_cast<PlayedBatchEvent*>(event)->target;
+        GuiGuard::Run([&] { target.TakePlayed([this](intptr_t track) { owner.OnPlayed(track); }); });
         return true;
     }
     if (event->type() == WindowMessageEvent::EventType()) {
         auto* message = static_cast<WindowMessageEvent*>(event);
-        if (message->message == UM_PLAYED) {
-            owner.OnPlayed(static_cast<intptr_t>(message->wParam));
-        } else if (message->message == UM_MIDI_INPUT) {
-            // Input goes on to the window that registered for it; without one it is dropped.
-            if (MessageTarget* input = owner.InputWindow())
-                input->Post(message->message, message->wParam, message->lParam);
-        }
+        GuiGuard::Run([&] {
+            if (message->message == UM_PLAYED) {
+                owner.OnPlayed(static_cast<intptr_t>(message->wParam));
+            } else if (message->message == UM_MIDI_INPUT) {
+                // Input goes on to the window that registered for it; without one it is dropped.
+                if (MessageTarget* input = owner.InputWindow())
+                    input->Post(message->message, message->wParam, message->lParam);
+            }
+        });
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TMainFrame::SetTitle(const QString& text)
+{
+    title = text;
+    setWindowTitle(title);
+}
+
+void TMainFrame::changeEvent(QEvent* event)
+{
+    // QMdiSubWindow rewrites the main window's caption while a child is
+    // maximised; the caption stays the one the application built.
+    if (event->type() == QEvent::WindowTitleChange && !title.isEmpty() && windowTitle() != title)
+        setWindowTitle(title);
+    QMainWindow::changeEvent(event);
 }
 
 void TMainFrame::closeEvent(QCloseEvent* event)

@@ -54,6 +54,10 @@ public:
     void SaveFrameRect();
 
     QMenu* Popup(int index) const { return popups.at(index); }
+    int PopupCount() const { return static_cast<int>(popups.size()); }
+    // The caption, kept as given in every state: a maximised child does not add
+    // its own title to it (Qt would append " - [child]").
+    void SetTitle(const QString& title);
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return toolBar; }
     TLocationGadget* LocationGadget() const { return locationGadget; }
@@ -71,6 +75,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -100,4 +105,5 @@ private:
     int positionTimer = 0;
     bool idleRunning = false;
     bool rectSaved = false;
+    QString title; // the caption SetTitle gave
 };

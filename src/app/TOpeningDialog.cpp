@@ -13,6 +13,10 @@ TOpeningDialog::TOpeningDialog(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Vardel"));
     setModal(false);
+    // It only tells what start-up is doing: the keyboard stays with the main
+    // window (Alt+F and the accelerators work while it shows).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/10.svg")).pixmap(40, 40));

@@ -6,6 +6,7 @@
 
 #include "app/AppMessageFilter.h"
 #include "app/DataManDispatcher.h"
+#include "app/GuiGuard.h"
 #include "app/QtMessageTarget.h"
 #include "app/QtUserInterface.h"
 #include "app/TMainFrame.h"
@@ -22,17 +23,17 @@
 #include "dialogs/TMIDIOUTDialog.h"
 #include "dialogs/TMonitorDialog.h"
 #include "dialogs/TPropertySheet.h"
+#include "dialogs/TSetupSheet.h"
 #include "midi/DeviceFailureReporter.h"
 #include "midi/MIDIOut.h"
 #include "midi/MidiDevices.h"
 #include "midi/MidiIn2.h"
 #include "midi/MidiPorts.h"
 #include "midi/Player.h"
+#include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
 
 namespace {
-TVardelApplication* theApplication = nullptr;
-
 // Device failures shown as a message box with an OK button.
 class MessageBoxReporter : public DeviceFailureReporter {
 public:
@@ -47,21 +48,15 @@ private:
 };
 } // namespace
 
-TVardelApplication* TVardelApplication::Instance() { return theApplication; }
-
-ModuleManager* TVardelApplication::Modules() { return theApplication ? &theApplication->moduleManager : nullptr; }
-
-Config* TVardelApplication::Settings() { return theApplication ? &theApplication->settings : nullptr; }
-
-PluginManager* TVardelApplication::Plugins() { return theApplication ? theApplication->pluginManager.get() : nullptr; }
-
-TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui)
-    : edit(song), undo(song), store(store), ui(ui)
+TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui) : store(store), ui(ui)
 {
-    song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
+    document.song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
     auto tell = [](int32_t code, int32_t a, int32_t b) { Broadcast(code, a, b); };
-    edit.SetNotify(tell);
-    undo.SetNotify(tell);
+    document.edit.SetNotify(tell);
+    document.undo.SetNotify(tell);
+    // What the user-interface thread's guard catches is shown as a message box.
+    GuiGuard::SetReporter(
+        [&ui](const std::string& text) { ui.Message(text, DefaultMessageCaption, MessageButtons::Ok); });
 }
 
 TVardelApplication::~TVardelApplication()
@@ -70,8 +65,7 @@ TVardelApplication::~TVardelApplication()
         qApp->removeEventFilter(messageFilter.get());
     DestroyMainWindow();
     DispatcherRegistry::Instance().SetApplicationHandler(nullptr);
-    if (theApplication == this)
-        theApplication = nullptr;
+    GuiGuard::SetReporter(nullptr);
 }
 
 void TVardelApplication::DestroyMainWindow()
@@ -94,20 +88,19 @@ void TVardelApplication::DestroyMainWindow()
 
 void TVardelApplication::InitMainWindow()
 {
-    modified = false;
-    untitled = true;
+    document.modified = false;
+    document.untitled = true;
     inputRouting.SetInputWindow(nullptr);
-    inputRouting.SetSong(&song);
+    inputRouting.SetSong(&document.song);
     thruTrack = -1;
-    theApplication = this;
     DispatcherRegistry::Instance().SetApplicationHandler(
         [this](int code, int a, int b) { HandleNotification(code, a, b); });
 
-    song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
+    document.song.NewSong(static_cast<uint8_t>(settings.DefaultModule));
     mainFrame = std::make_unique<TMainFrame>(*this);
     mainWindowTarget = std::make_unique<QtMessageTarget>(mainFrame.get());
     settings.LoadSettings(store, Config::DefaultIniPath());
-    song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
+    document.song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
     mainFrame->RestoreFrameRect();
     mainFrame->RebuildHistoryItems();
     messageFilter = std::make_unique<AppMessageFilter>(*this);
@@ -119,12 +112,12 @@ bool TVardelApplication::InitInstance(const std::vector<std::string>& arguments)
     previewNote = -1;
     if (!RunOpeningSteps())
         return false;
-    undo.Clear();
+    document.undo.Clear();
     NewSong();
     OpenView(Cmd::ViewTrackWindow, 1);
     OpenView(Cmd::ViewTrackList, 0);
     if (arguments.size() == 1)
-        OpenFile(arguments.front(), song, false);
+        OpenFile(arguments.front(), document.song, false);
     mainFrame->setAcceptDrops(true);
     return true;
 }
@@ -151,6 +144,8 @@ bool TVardelApplication::RunOpeningSteps()
         return false;
     }
     openingDialog->Complete();
+    if (mainFrame->isVisible())
+        mainFrame->activateWindow();
     return true;
 }
 
@@ -203,7 +198,7 @@ void TVardelApplication::NewPlayer()
     services.modules = &moduleManager;
     services.settings = &settings;
     player = std::make_unique<Player>(services, midiOut.get());
-    player->SetSong(&song);
+    player->SetSong(&document.song);
 }
 
 void TVardelApplication::SetThruTrack(int track)
@@ -218,7 +213,7 @@ void TVardelApplication::ReloadModules()
         // The engine looks modules up on the timer thread, inside each call that
         // holds the song lock; holding it here keeps it off the tables while they
         // are replaced.
-        AutoLock lock(song);
+        AutoLock lock(document.song);
         moduleManager.LoadModules(Paths::ExecutableDir());
     }
     Broadcast(Notification::ModulesReloaded, 0, 0);
@@ -284,25 +279,26 @@ bool TVardelApplication::ShowRealtimeRecording(int track)
 
 std::string TVardelApplication::TitleText() const
 {
-    return BuildWindowTitle(untitled, filePath, TextCodec::Cp932ToUtf8(song.header.Title()), modified);
+    return BuildWindowTitle(
+        document.untitled, document.filePath, TextCodec::Cp932ToUtf8(document.song.header.Title()), document.modified);
 }
 
 void TVardelApplication::UpdateTitle()
 {
     if (mainFrame)
-        mainFrame->setWindowTitle(QString::fromStdString(TitleText()));
+        mainFrame->SetTitle(QString::fromStdString(TitleText()));
 }
 
 void TVardelApplication::HandleNotification(int code, int a, int b)
 {
     if (Notification::IsContentChange(code)) {
-        modified = true;
+        document.modified = true;
         if (player)
             player->Refresh();
         SetThruTrack(thruTrack);
         UpdateTitle();
         // The marks of a one-track selection no longer match the changed events.
-        if (edit.DropTrackSelection())
+        if (document.edit.DropTrackSelection())
             Broadcast(Notification::Selection, -1, 0);
     }
     if (code == Notification::PlayPosition && Playing())
@@ -314,255 +310,183 @@ void TVardelApplication::HandleNotification(int code, int a, int b)
     }
 }
 
-bool TVardelApplication::HandlesCommand(int id) const
+// The application's commands: what each runs, whether the application takes it
+// now (the transport needs an engine, a view command a registered view) and its
+// enabling. Menus, accelerators and tool bars take the texts from CommandTable.
+const std::vector<TVardelApplication::AppCommand>& TVardelApplication::Commands()
 {
-    if (id >= Cmd::HistoryFirst && id <= Cmd::HistoryLast)
-        return true;
-    switch (id) {
-    case Cmd::FileNew:
-    case Cmd::FileOpen:
-    case Cmd::FileSave:
-    case Cmd::FileSaveAs:
-    case Cmd::FileImportSmf:
-    case Cmd::FileExportSmf:
-    case Cmd::FileExportWrd:
-    case Cmd::FileAddTracks:
-    case Cmd::FileInfo:
-    case Cmd::Conductor:
-    case Cmd::Undo:
-    case Cmd::Exit:
-    case Cmd::Setup:
-    case Cmd::ReloadModules:
-    case Cmd::ReleaseMidiPorts:
-    case Cmd::ReinitMidiPorts:
-    case Cmd::About:
-    case Cmd::SetupNone2002:
-    case Cmd::SetupNone2003:
-    case Cmd::PlayNone5005:
-    case Cmd::ViewNone6004:
-        return true;
-    case Cmd::PlayStop:
-    case Cmd::PlayToggle:
-    case Cmd::Rewind:
-    case Cmd::MeasureStart:
-    case Cmd::MeasurePrevious:
-    case Cmd::MeasureNext:
-    case Cmd::PlayFromTop:
-    case Cmd::PlayResume:
-    case Cmd::PlayPause:
-    case Cmd::PlayLoop:
-        return player != nullptr;
-    case Cmd::ViewTrackManager:
-    case Cmd::ViewTrackWindow:
-    case Cmd::ViewMonitor:
-    case Cmd::ViewTrackList:
-        return views.count(id) != 0;
-    default:
-        return false;
-    }
+    using App = TVardelApplication;
+    const auto withEngine = [](const App& app, int) { return app.player != nullptr; };
+    const auto withView = [](const App& app, int id) { return app.views.count(id) != 0; };
+    static const std::vector<AppCommand> table = {
+        {Cmd::HistoryFirst, Cmd::HistoryLast, [](App& app, int id) { app.OpenHistory(id - Cmd::HistoryFirst); }},
+        {Cmd::FileNew, Cmd::FileNew,
+            [](App& app, int) {
+                if (app.AsksFirst())
+                    app.NewSong();
+            }},
+        {Cmd::FileOpen, Cmd::FileOpen, [](App& app, int) { app.OpenCommand(); }},
+        {Cmd::FileSave, Cmd::FileSave, [](App& app, int) { app.SaveSong(); }},
+        {Cmd::FileSaveAs, Cmd::FileSaveAs, [](App& app, int) { app.SaveSongAs(); }},
+        {Cmd::FileImportSmf, Cmd::FileImportSmf, [](App& app, int) { app.ImportSmf(); }},
+        {Cmd::FileExportSmf, Cmd::FileExportSmf, [](App& app, int) { app.ExportSmf(); }},
+        {Cmd::FileExportWrd, Cmd::FileExportWrd, [](App& app, int) { app.ExportWrd(); }},
+        {Cmd::FileAddTracks, Cmd::FileAddTracks, [](App& app, int) { app.AddTracks(); }},
+        {Cmd::FileInfo, Cmd::FileInfo, [](App& app, int) { app.SongProperties(); }},
+        {Cmd::Conductor, Cmd::Conductor, [](App& app, int) { app.ConductorCommand(); }},
+        {Cmd::Undo, Cmd::Undo, [](App& app, int) { app.document.undo.Undo(); }, nullptr,
+            [](App& app, CommandEnabler& enabler) { enabler.Enable(app.document.undo.CanUndo()); }},
+        {Cmd::Exit, Cmd::Exit, [](App& app, int) { app.ExitCommand(); }},
+        {Cmd::Setup, Cmd::Setup, [](App& app, int) { app.SetupCommand(); }},
+        {Cmd::ReloadModules, Cmd::ReloadModules, [](App& app, int) { app.ReloadModules(); }},
+        {Cmd::ReleaseMidiPorts, Cmd::ReleaseMidiPorts, [](App& app, int) { app.ReleaseMidiPorts(); }},
+        {Cmd::ReinitMidiPorts, Cmd::ReinitMidiPorts, [](App& app, int) { app.ReinitMidiPorts(); }},
+        {Cmd::About, Cmd::About,
+            [](App& app, int) {
+                TAboutDialog about(app.mainFrame.get());
+                about.exec();
+            }},
+        // Menu entries without a function of their own: taken, so they stay enabled.
+        {Cmd::SetupNone2002, Cmd::SetupNone2002, [](App&, int) {}},
+        {Cmd::SetupNone2003, Cmd::SetupNone2003, [](App&, int) {}},
+        {Cmd::PlayNone5005, Cmd::PlayNone5005, [](App&, int) {}},
+        {Cmd::ViewNone6004, Cmd::ViewNone6004, [](App&, int) {}},
+        {Cmd::PlayStop, Cmd::PlayStop, [](App& app, int) { app.TogglePlayback(); }, withEngine,
+            [](App& app, CommandEnabler& enabler) { enabler.SetCheck(app.player->TimerRunning()); }},
+        {Cmd::PlayToggle, Cmd::PlayToggle, [](App& app, int) { app.TogglePlayback(); }, withEngine},
+        {Cmd::Rewind, Cmd::Rewind, [](App& app, int) { app.player->PlayAtHS(0, 0); }, withEngine},
+        {Cmd::MeasureStart, Cmd::MeasureStart, [](App& app, int) { app.LocateMeasure(app.EnginePosition().measure); },
+            withEngine},
+        {Cmd::MeasurePrevious, Cmd::MeasurePrevious,
+            [](App& app, int) { app.LocateMeasure(app.EnginePosition().measure - 1); }, withEngine},
+        {Cmd::MeasureNext, Cmd::MeasureNext, [](App& app, int) { app.LocateMeasure(app.EnginePosition().measure + 1); },
+            withEngine},
+        {Cmd::PlayFromTop, Cmd::PlayFromTop,
+            [](App& app, int) {
+                app.player->Pause();
+                app.player->Restart(false);
+                app.player->Resume();
+            },
+            withEngine},
+        {Cmd::PlayResume, Cmd::PlayResume, [](App& app, int) { app.player->Resume(); }, withEngine},
+        {Cmd::PlayPause, Cmd::PlayPause, [](App& app, int) { app.player->Pause(); }, withEngine},
+        {Cmd::PlayLoop, Cmd::PlayLoop,
+            [](App& app, int) {
+                app.player->SetLoopRange(app.document.edit.Selection().from, app.document.edit.Selection().to);
+                app.player->PlayLoop();
+            },
+            withEngine,
+            [](App& app, CommandEnabler& enabler) {
+                const EditSelection& selection = app.document.edit.Selection();
+                enabler.Enable(selection.active && selection.track >= 0);
+            }},
+        {Cmd::ViewTrackManager, Cmd::ViewTrackManager, [](App& app, int id) { app.OpenView(id); }, withView},
+        {Cmd::ViewMonitor, Cmd::ViewMonitor, [](App& app, int id) { app.OpenView(id); }, withView},
+        {Cmd::ViewTrackWindow, Cmd::ViewTrackWindow, [](App& app, int id) { app.OpenView(id, 1); }, withView},
+        {Cmd::ViewTrackList, Cmd::ViewTrackList, [](App& app, int id) { app.OpenView(id, 0); }, withView},
+    };
+    return table;
 }
+
+const TVardelApplication::AppCommand* TVardelApplication::FindCommand(int id) const
+{
+    for (const AppCommand& command : Commands())
+        if (id >= command.first && id <= command.last)
+            return command.available && !command.available(*this, id) ? nullptr : &command;
+    return nullptr;
+}
+
+bool TVardelApplication::HandlesCommand(int id) const { return FindCommand(id) != nullptr; }
 
 void TVardelApplication::EnableCommand(int id, CommandEnabler& enabler)
 {
-    if (id == Cmd::PlayStop && player)
-        enabler.SetCheck(player->timerRunning.load(std::memory_order_acquire));
-    if (id == Cmd::Undo)
-        enabler.Enable(undo.CanUndo());
-    if (id == Cmd::PlayLoop) {
-        const EditSelection& selection = edit.Selection();
-        enabler.Enable(selection.active && selection.track >= 0);
-    }
+    if (const AppCommand* command = FindCommand(id); command && command->enable)
+        command->enable(*this, enabler);
 }
 
 void TVardelApplication::DoCommand(int id)
 {
+    const AppCommand* command = FindCommand(id);
+    if (!command)
+        return;
     try {
-        if (id >= Cmd::HistoryFirst && id <= Cmd::HistoryLast) {
-            OpenHistory(id - Cmd::HistoryFirst);
-            return;
-        }
-        switch (id) {
-        case Cmd::FileNew:
-            if (AsksFirst())
-                NewSong();
-            break;
-        case Cmd::FileOpen:
-            OpenCommand();
-            break;
-        case Cmd::FileSave:
-            SaveSong();
-            break;
-        case Cmd::FileSaveAs:
-            SaveSongAs();
-            break;
-        case Cmd::FileImportSmf:
-            ImportSmf();
-            break;
-        case Cmd::FileExportSmf:
-            ExportSmf();
-            break;
-        case Cmd::FileExportWrd:
-            ExportWrd();
-            break;
-        case Cmd::FileAddTracks:
-            AddTracks();
-            break;
-        case Cmd::FileInfo:
-            SongProperties();
-            break;
-        case Cmd::Conductor:
-            ConductorCommand();
-            break;
-        case Cmd::Undo:
-            undo.Undo();
-            break;
-        case Cmd::PlayLoop:
-            player->SetLoopRange(edit.Selection().from, edit.Selection().to);
-            player->PlayLoop();
-            break;
-        case Cmd::Exit:
-            // Quits at once: no question about unsaved changes, no settings written.
-            QCoreApplication::quit();
-            break;
-        case Cmd::Setup: {
-            TPropertySheet sheet(QStringLiteral("Setup..."), mainFrame.get());
-            TMIDIOUTDialog::TData midi;
-            for (int port = 0; port < 4; ++port)
-                midi.ports[port] = settings.PortDevice(port);
-            midi.defaultModule = settings.DefaultModule;
-            midi.inport = settings.inport;
-            midi.inch = settings.inch;
-            midi.inthru = settings.inthru;
-            midi.metro1 = settings.metro1;
-            midi.metro2 = settings.metro2;
-            TMIDIOUTDialog::Devices devices;
-            RtMidi::Api api = MidiDevices::ChooseApi(settings.MidiApi);
-            for (const std::string& name : MidiDevices::OutputNames(api))
-                devices.outputs << QString::fromStdString(name);
-            for (const std::string& name : MidiDevices::InputNames(api))
-                devices.inputs << QString::fromStdString(name);
-            ModuleManager::ModuleList modules = moduleManager.FillModuleList(settings.DefaultModule);
-            for (size_t line = 0; line < modules.lines.size(); ++line)
-                devices.modules.emplace_back(moduleManager.Modules()[line]->number,
-                    QString::fromStdString(TextCodec::Cp932ToUtf8(modules.lines[line])));
-            auto* midiPage = new TMIDIOUTDialog(midi, devices);
-            QtUserInterface overFrame(mainFrame.get());
-            midiPage->SetReopenHandler([this, &midi, &devices, &overFrame] {
-                for (int port = 0; port < 4; ++port) {
-                    if (settings.PortDevice(port) != midi.ports[port]) {
-                        settings.PortDevice(port) = midi.ports[port];
-                        int index = midi.ports[port];
-                        settings.PortName(port) = index >= 0 && index < devices.outputs.size()
-                            ? devices.outputs[index].toStdString()
-                            : std::string();
-                    }
-                }
-                if (settings.inport != midi.inport) {
-                    settings.inport = midi.inport;
-                    settings.inportName = midi.inport >= 0 && midi.inport < devices.inputs.size()
-                        ? devices.inputs[midi.inport].toStdString()
-                        : std::string();
-                }
-                settings.inthru = midi.inthru;
-                settings.inch = midi.inch;
-                settings.DefaultModule = midi.defaultModule;
-                song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
-                UserInterface& messages
-                    = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overFrame) : ui;
-                OpenMidiIn(messages);
-                OpenMidiOut(messages);
-            });
-            TMonitorDialog::TData monitor {settings.noanime};
-            auto* monitorPage = new TMonitorDialog(monitor);
-            sheet.AddPage(midiPage, QStringLiteral("MIDI OUT"));
-            sheet.AddPage(monitorPage, QStringLiteral("Monitor"));
-            sheet.SetAppliedHandler([this, &midi, &monitor] {
-                settings.metro1 = midi.metro1;
-                settings.metro2 = midi.metro2;
-                settings.noanime = monitor.noanime;
-            });
-            sheet.exec();
-            // Written however the sheet was closed.
-            SaveSettings();
-            break;
-        }
-        case Cmd::ReloadModules:
-            ReloadModules();
-            break;
-        case Cmd::ReleaseMidiPorts:
-            ReleaseMidiPorts();
-            break;
-        case Cmd::ReinitMidiPorts:
-            ReinitMidiPorts();
-            break;
-        case Cmd::About: {
-            TAboutDialog about(mainFrame.get());
-            about.exec();
-            break;
-        }
-        case Cmd::ViewTrackManager:
-        case Cmd::ViewMonitor:
-            OpenView(id);
-            break;
-        case Cmd::PlayStop:
-        case Cmd::PlayToggle:
-            TogglePlayback();
-            break;
-        case Cmd::Rewind:
-            player->PlayAtHS(0, 0);
-            break;
-        case Cmd::MeasureStart:
-            LocateMeasure(player->position.measure);
-            break;
-        case Cmd::MeasurePrevious:
-            LocateMeasure(player->position.measure - 1);
-            break;
-        case Cmd::MeasureNext:
-            LocateMeasure(player->position.measure + 1);
-            break;
-        case Cmd::PlayFromTop:
-            player->Pause();
-            player->Restart(false);
-            player->Resume();
-            break;
-        case Cmd::PlayResume:
-            player->Resume();
-            break;
-        case Cmd::PlayPause:
-            player->Pause();
-            break;
-        case Cmd::ViewTrackWindow:
-            OpenView(id, 1);
-            break;
-        case Cmd::ViewTrackList:
-            OpenView(id, 0);
-            break;
-        default:
-            break;
-        }
+        command->run(*this, id);
     } catch (const VardelError& error) {
         ui.Message(error.what(), DefaultMessageCaption, MessageButtons::Ok);
     }
 }
 
-bool TVardelApplication::Playing() const { return player && player->playing.load(std::memory_order_acquire); }
+void TVardelApplication::ExitCommand()
+{
+    // Closing the main window asks first while the song has unsaved changes
+    // (CanClose): quitting without the question would lose the user's work.
+    // Settings are written on the way out as on every close.
+    if (mainFrame)
+        mainFrame->close();
+    else
+        QCoreApplication::quit();
+}
+
+void TVardelApplication::SetupCommand()
+{
+    TMIDIOUTDialog::Devices devices;
+    RtMidi::Api api = MidiDevices::ChooseApi(settings.MidiApi);
+    for (const std::string& name : MidiDevices::OutputNames(api))
+        devices.outputs << QString::fromStdString(name);
+    for (const std::string& name : MidiDevices::InputNames(api))
+        devices.inputs << QString::fromStdString(name);
+    ModuleManager::ModuleList modules = moduleManager.FillModuleList(settings.DefaultModule);
+    for (size_t line = 0; line < modules.lines.size(); ++line)
+        devices.modules.emplace_back(
+            moduleManager.Modules()[line]->number, QString::fromStdString(TextCodec::Cp932ToUtf8(modules.lines[line])));
+    QtUserInterface overFrame(mainFrame.get());
+    TSetupSheet sheet(settings, devices, [this, &overFrame] {
+        document.song.SetDefaultModule(static_cast<uint8_t>(settings.DefaultModule));
+        UserInterface& messages = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overFrame) : ui;
+        OpenMidiIn(messages);
+        OpenMidiOut(messages);
+    });
+    sheet.Exec(mainFrame.get());
+    // Written however the sheet was closed.
+    SaveSettings();
+}
+
+bool TVardelApplication::Playing() const { return player && player->Playing(); }
 
 bool TVardelApplication::IsPlaying() const { return Playing(); }
 
 void TVardelApplication::PlayPosition(int& measure, int& tick) const
 {
-    measure = player ? player->position.measure : 0;
-    tick = player ? player->position.tick : 0;
+    const Position position = EnginePosition();
+    measure = position.measure;
+    tick = position.tick;
 }
 
-int TVardelApplication::Tempo() const { return player ? player->tempo : 120; }
+int TVardelApplication::Tempo() const
+{
+    if (!player)
+        return 120;
+    PlayerView view;
+    player->ReadView(view);
+    return view.tempo;
+}
+
+Position TVardelApplication::EnginePosition() const
+{
+    if (!player)
+        return Position();
+    PlayerView view;
+    player->ReadView(view);
+    return view.position;
+}
 
 namespace {
 // The index of the last event played on the track: next - 1, or 0 before the first.
 int LastPlayed(const Player& player, int track)
 {
-    int next = player.trackStates[static_cast<size_t>(track)].next;
-    return next > 0 ? next - 1 : 0;
+    PlayerView view;
+    player.ReadView(view);
+    return view.tracks[static_cast<size_t>(track)].LastPlayed();
 }
 } // namespace
 
@@ -578,18 +502,20 @@ void TVardelApplication::IdleAction(int count)
 {
     if (count != 0 || !player || Playing())
         return;
+    PlayerView view;
+    player->ReadView(view);
     for (int track = 0; track < Player::TrackSlots; ++track) {
-        if (player->trackStates[static_cast<size_t>(track)].changed.exchange(false))
-            Broadcast(Notification::Played, track, LastPlayed(*player, track));
+        if (player->TakeChanged(track))
+            Broadcast(Notification::Played, track, view.tracks[static_cast<size_t>(track)].LastPlayed());
     }
-    Broadcast(Notification::PlayPosition, player->position.measure, player->position.tick);
+    Broadcast(Notification::PlayPosition, view.position.measure, view.position.tick);
 }
 
 void TVardelApplication::TogglePlayback()
 {
     if (!player)
         return;
-    if (player->timerRunning.load(std::memory_order_acquire))
+    if (player->TimerRunning())
         player->Pause();
     else
         player->Resume();
@@ -613,12 +539,12 @@ void TVardelApplication::ProcessAppKey(AppKey key, int modifiers, bool down, QWi
             player->PlayAtHS(0, 0);
             player->Restart(true);
         } else if (key == AppKey::F12 && modifiers == 0) {
-            player->speed.store(4, std::memory_order_release);
+            player->SetSpeed(4);
         } else if (key == AppKey::A && modifiers == ctrl && mainFrame) {
             mainFrame->PostCommand(Cmd::SelectAll, target ? target : mainFrame.get());
         }
     } else if (key == AppKey::F12) {
-        player->speed.store(1, std::memory_order_release);
+        player->SetSpeed(1);
     }
 }
 
@@ -628,7 +554,9 @@ void TVardelApplication::PreviewNoteOn(int track, int note)
         return;
     if (previewNote >= 0)
         PreviewNoteOff();
-    const Player::TrackState& state = player->trackStates[static_cast<size_t>(track)];
+    PlayerView view;
+    player->ReadView(view);
+    const PlayerView::Track& state = view.tracks[static_cast<size_t>(track)];
     uint32_t message = (0x90u | (state.channel & 0x0Fu)) | (static_cast<uint32_t>(note & 0x7F) << 8) | (0x6Eu << 16);
     midiOut->ShortMsg(track, state.port, message);
     previewNote = note & 0x7F;
@@ -639,7 +567,9 @@ void TVardelApplication::PreviewNoteOff()
 {
     if (previewNote < 0 || !player || !midiOut)
         return;
-    const Player::TrackState& state = player->trackStates[static_cast<size_t>(previewTrack)];
+    PlayerView view;
+    player->ReadView(view);
+    const PlayerView::Track& state = view.tracks[static_cast<size_t>(previewTrack)];
     uint32_t message = (0x90u | (state.channel & 0x0Fu)) | (static_cast<uint32_t>(previewNote) << 8);
     midiOut->ShortMsg(previewTrack, state.port, message);
     previewNote = -1;

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Document.h"
 #include "app/FrameOwner.h"
 #include "config/Config.h"
 #include "config/ModuleManager.h"
 #include "config/PluginManager.h"
 #include "midi/InputRouting.h"
-#include "model/EditState.h"
-#include "model/UndoHistory.h"
-#include "model/VDLFile.h"
 
 class SettingsStore;
 class UserInterface;
@@ -39,11 +37,13 @@ public:
     TVardelApplication(const TVardelApplication&) = delete;
     TVardelApplication& operator=(const TVardelApplication&) = delete;
 
-    // The objects reachable from everywhere for the whole run.
-    static TVardelApplication* Instance();
-    static ModuleManager* Modules();
-    static Config* Settings();
-    static PluginManager* Plugins();
+    // The document, the settings and the module tables live as long as the
+    // application; views and dialogs are given references to what they use.
+    Document& Doc() { return document; }
+    Config& Settings() { return settings; }
+    ModuleManager& Modules() { return moduleManager; }
+    // Null until the opening steps have loaded the plug-ins.
+    PluginManager* Plugins() const { return pluginManager.get(); }
 
     // Start-up: InitMainWindow builds the main window (not yet shown), the
     // platform shows it, InitInstance runs the opening steps and opens the song
@@ -161,22 +161,33 @@ public:
     // Members in the order of ownership.
     Config settings;
     ModuleManager moduleManager;
-    std::string filePath; // path of the song file, UTF-8; empty for a new song
-    bool modified = false;
-    bool untitled = true;
-    VDLFile song;
+    // The song, its file, its modified flag, edit state and undo history.
+    Document document;
     // Note-entry memory of the editing views.
     int lastStep = 0;
     int lastGate = 0;
     int lastVelocity = 100;
     int thruTrack = -1; // the echo-back track, set again whenever the ports change
-    EditState edit;     // the edit selection, the edit cursor and the clipboard
-    UndoHistory undo;
 
     UserInterface& Ui() const { return ui; }
     SettingsStore& Store() const { return store; }
 
 private:
+    // One entry of the application's command table: the numbers first..last
+    // run `run`; `available` (null = always) says whether the application takes
+    // the command now; `enable` (null = enabled, no check) sets its enabling.
+    struct AppCommand {
+        int first;
+        int last;
+        void (*run)(TVardelApplication& app, int id);
+        bool (*available)(const TVardelApplication& app, int id) = nullptr;
+        void (*enable)(TVardelApplication& app, CommandEnabler& enabler) = nullptr;
+    };
+    static const std::vector<AppCommand>& Commands();
+    // The entry that takes id now, or null.
+    const AppCommand* FindCommand(int id) const;
+    void ExitCommand();
+    void SetupCommand();
     bool RunOpeningSteps();
     bool ImportBytes(const std::vector<uint8_t>& bytes, VDLFile& target);
     void AfterLoad(const std::string& path);
@@ -184,6 +195,8 @@ private:
     void TogglePlayback();
     void LocateMeasure(int measure);
     bool Playing() const;
+    // The engine's published position (0:0 without an engine).
+    Position EnginePosition() const;
     bool AsksFirst();
     struct View {
         QString title;

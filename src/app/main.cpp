@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Fonts.h"
+#include "app/GuiGuard.h"
 #include "app/QtUserInterface.h"
 #include "app/Screenshot.h"
 #include "app/TMainFrame.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--screenshot") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication platform(argc, argv);
+    GuardedApplication platform(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vardel"));
     InstallFontSubstitutes();
 
@@ -40,11 +41,23 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments;
     ScreenshotOptions screenshot;
     for (int i = 1; i < given.size(); ++i) {
-        if (given[i] == QLatin1String("--screenshot") && i + 1 < given.size()) {
+        const bool option = given[i] == QLatin1String("--screenshot") || given[i] == QLatin1String("--command")
+            || given[i] == QLatin1String("--dialog");
+        if (option && i + 1 >= given.size()) {
+            std::fprintf(stderr, "vardel: %s needs a value\n", given[i].toLocal8Bit().constData());
+            Usage();
+            return 2;
+        }
+        if (given[i] == QLatin1String("--screenshot")) {
             screenshot.output = given[++i].toStdString();
-        } else if (given[i] == QLatin1String("--command") && i + 1 < given.size()) {
-            screenshot.command = given[++i].toInt();
-        } else if (given[i] == QLatin1String("--dialog") && i + 1 < given.size()) {
+        } else if (given[i] == QLatin1String("--command")) {
+            const std::string value = given[++i].toStdString();
+            if (!ParseWholeNumber(value, screenshot.command) || screenshot.command == 0) {
+                std::fprintf(stderr, "vardel: --command %s: expects a command number\n", value.c_str());
+                Usage();
+                return 2;
+            }
+        } else if (given[i] == QLatin1String("--dialog")) {
             screenshot.dialog = given[++i].toStdString();
         } else if (given[i] == QLatin1String("--help")) {
             Usage();
@@ -52,6 +65,11 @@ int main(int argc, char** argv)
         } else {
             arguments.push_back(given[i].toStdString());
         }
+    }
+    if ((screenshot.command || !screenshot.dialog.empty()) && screenshot.output.empty()) {
+        std::fprintf(stderr, "vardel: --command and --dialog go with --screenshot\n");
+        Usage();
+        return 2;
     }
     if (!screenshot.output.empty()) {
         screenshot.registerViews = [](TVardelApplication& app) { RegisterTrackMonitor(app); };

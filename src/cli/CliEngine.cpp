@@ -140,11 +140,13 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
 void StatusLine(const Player& player, uint32_t songEnd)
 {
     constexpr int width = 30;
-    int filled = songEnd ? static_cast<int>(std::min<int64_t>(width, int64_t(player.now) * width / songEnd)) : 0;
+    PlayerView view;
+    player.ReadView(view);
+    int filled = songEnd ? static_cast<int>(std::min<int64_t>(width, int64_t(view.now) * width / songEnd)) : 0;
     std::string bar(static_cast<size_t>(filled), '#');
     bar.resize(width, '.');
     std::fprintf(
-        stderr, "\r%4d:%04d  %3d bpm  [%s] ", player.position.measure, player.position.tick, player.tempo, bar.c_str());
+        stderr, "\r%4d:%04d  %3d bpm  [%s] ", view.position.measure, view.position.tick, view.tempo, bar.c_str());
 }
 } // namespace
 
@@ -196,12 +198,12 @@ int CliPlay(const std::vector<std::string>& args)
     MessageQueue messages;
     Player player(PlayerApplication {&messages, modules.get(), &config}, &out);
     player.SetSong(&song);
-    player.tempoScale = static_cast<uint32_t>(o.tempoPercent * 256 / 100);
+    player.SetTempoScale(static_cast<uint32_t>(o.tempoPercent * 256 / 100));
     for (int t : o.mute)
         player.SetMute(t, true);
     if (o.solo > 0)
         player.Solo(o.solo);
-    player.endNotify = &messages;
+    player.SetEndNotify(&messages);
 
     uint32_t songEnd = 0;
     for (int t = 0; t < song.TrackCount(); ++t) {
@@ -228,9 +230,9 @@ int CliPlay(const std::vector<std::string>& args)
         // The engine posts UM_PLAYED (0, 0) to endNotify when it stops by itself.
         bool ended = false;
         while (auto m = messages.Take(0))
-            if (m->message == UM_PLAYED && m->wParam == 0 && m->lParam == 0 && !player.playing)
+            if (m->message == UM_PLAYED && m->wParam == 0 && m->lParam == 0 && !player.Playing())
                 ended = true;
-        if (ended || (!player.playing && !player.timerRunning))
+        if (ended || (!player.Playing() && !player.TimerRunning()))
             break;
         if (terminal)
             StatusLine(player, songEnd);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -9,13 +10,36 @@
 #include <QVBoxLayout>
 
 namespace {
-// An entry the lists do not hold (a device unplugged since the setting was made)
-// selects nothing, and storing then keeps the setting.
+// Marks the entry that stands for a stored device the lists no longer hold.
+constexpr int MissingRole = Qt::UserRole + 1;
+
+// An entry the lists do not hold selects nothing, and storing then keeps the setting.
 void SelectIndex(QComboBox* box, int index) { box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1); }
+
+// The stored name decides (device numbers move when devices are plugged in);
+// a device unplugged since the setting was made is shown by its stored name,
+// marked as missing, so the user sees what the setting is. Without a stored
+// name (none, Midi Mapper, older settings) the number selects.
+void SelectDevice(QComboBox* box, int index, const QString& storedName)
+{
+    if (storedName.isEmpty()) {
+        SelectIndex(box, index);
+        return;
+    }
+    if (const int byName = box->findText(storedName, Qt::MatchExactly); byName >= 0) {
+        box->setCurrentIndex(byName);
+        return;
+    }
+    box->addItem(QCoreApplication::translate("TMIDIOUTDialog", "%1 (見つかりません)").arg(storedName));
+    box->setItemData(box->count() - 1, true, MissingRole);
+    box->setCurrentIndex(box->count() - 1);
+}
 
 int StoredSetting(QComboBox* box, int offset, int old)
 {
-    return box->currentIndex() < 0 ? old : box->currentIndex() - offset;
+    if (box->currentIndex() < 0 || box->currentData(MissingRole).toBool())
+        return old;
+    return box->currentIndex() - offset;
 }
 
 int Decimal(const QLineEdit* edit)
@@ -38,7 +62,7 @@ TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* par
         box->addItem(QStringLiteral("(None)"));
         box->addItem(QStringLiteral("Midi Mapper"));
         box->addItems(devices.outputs);
-        SelectIndex(box, data.ports[port] + 2);
+        SelectDevice(box, data.ports[port] + 2, data.portNames[port]);
         outForm->addRow(QString::fromLatin1(labels[port]), box);
         portBoxes[port] = box;
         connect(box, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
@@ -59,7 +83,7 @@ TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* par
     inputBox = new QComboBox(inGroup);
     inputBox->addItem(QStringLiteral("(None)"));
     inputBox->addItems(devices.inputs);
-    SelectIndex(inputBox, data.inport + 1);
+    SelectDevice(inputBox, data.inport + 1, data.inportName);
     inForm->addRow(QStringLiteral("Port"), inputBox);
     channelBox = new QComboBox(inGroup);
     for (int channel = 1; channel <= 16; ++channel)

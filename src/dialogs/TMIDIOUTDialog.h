@@ -18,6 +18,9 @@ class TMIDIOUTDialog : public TPropertyPage {
 public:
     struct TData {
         int ports[4] = {-1, -2, -2, -2}; // -2 none, -1 Midi Mapper, n output device n
+        // The stored device names: one no longer in the lists is shown marked as missing.
+        QString portNames[4];
+        QString inportName;
         int defaultModule = 35;
         int inport = 0; // -1 none, n input device n
         int inch = 0;   // 0-15, shown 1-16

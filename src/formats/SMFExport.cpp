@@ -12,7 +12,7 @@ std::vector<uint8_t> ExportSMF(VDLFile& song, const ModuleManager* modules)
     PlayerApplication app;
     app.modules = modules;
     Player engine(app, &port);
-    engine.quiet = true;
+    engine.SetQuiet(true);
     engine.SetSong(&song);
     engine.Render();
     // Assembled before the engine goes: its farewell reset burst must not reach the file.

@@ -65,6 +65,39 @@ Player::~Player()
 
 void Player::WaitForCallback() const { SpinUntilClear(inCallback); }
 
+// ---- the published view ------------------------------------------------------
+
+void Player::PublishView()
+{
+    PlayerView& view = views[viewBack];
+    view.sequence = ++viewSequence;
+    view.position = position;
+    view.now = now;
+    view.tempo = tempo;
+    view.key = key;
+    view.keyCount = keyCount;
+    const int shown = std::clamp<int32_t>(std::max(trackCount, view.trackCount), 0, TrackSlots);
+    view.trackCount = trackCount;
+    for (int i = 0; i < shown; ++i) {
+        const TrackState& state = trackStates[static_cast<size_t>(i)];
+        PlayerView::Track& track = view.tracks[static_cast<size_t>(i)];
+        track.channel = state.channel;
+        track.port = state.port;
+        track.activeNotes = state.activeNotes;
+        track.next = state.next;
+        track.noteFlags = state.noteFlags;
+    }
+    // Release: the reader that takes this buffer sees everything written above.
+    viewBack = viewMiddle.exchange(static_cast<uint8_t>(viewBack | ViewFresh), std::memory_order_acq_rel) & 3;
+}
+
+void Player::ReadView(PlayerView& view) const
+{
+    if (viewMiddle.load(std::memory_order_relaxed) & ViewFresh)
+        viewFront = viewMiddle.exchange(viewFront, std::memory_order_acq_rel) & 3;
+    view = views[viewFront];
+}
+
 uint32_t Player::Resolution() const { return header ? header->resolution : 0; }
 
 int64_t Player::PositionTicks(const Position& p) const
@@ -194,6 +227,7 @@ void Player::TimerCallback()
             AutoLock lock(timingLock);
             tickTime += tempoClock.Step();
         }
+        PublishView();
         AutoLock lock(timingLock);
         wallTime += elapsed;
         inCallback.store(false, std::memory_order_release);
@@ -584,6 +618,7 @@ void Player::LocateAt(const Position& p, int64_t ticks)
         if (!event)
             state.ended = true;
     }
+    PublishView();
     PostPlayed(-1);
 }
 
@@ -624,6 +659,7 @@ void Player::Restart(bool force)
     key = 0;
     TakeConductorEntry(0);
     SetTempo(120);
+    PublishView();
     PostPlayed(-1);
 }
 

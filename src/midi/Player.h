@@ -1,6 +1,7 @@
 #pragma once
 #include "base/CriticalSection.h"
 #include "config/ModuleInformation.h"
+#include "midi/PlayerView.h"
 #include "midi/TempoClock.h"
 #include "model/Position.h"
 #include "model/TimeSignature.h"
@@ -14,10 +15,15 @@ class Event;
 class MIDIOutBase;
 class MessageTarget;
 class ModuleManager;
+class Player;
 class PlayerTimeSource;
 class VDLFile;
 class VDLHeader;
 class VDLTrack;
+class RecordingTake;
+namespace TransportProgress {
+bool RunCommand(Player& player, int command, int currentMeasure);
+}
 
 // What the engine takes from the application: the main window it posts
 // UM_PLAYED to, the module registry virtual controls expand through, and the
@@ -139,8 +145,39 @@ public:
     // Two wrapping 32-bit counters: b - a, or b + (0xFFFFFFFF - a) when a > b.
     static uint32_t ElapsedBetween(uint32_t a, uint32_t b) { return a <= b ? b - a : b + (0xFFFFFFFFu - a); }
 
-    // Fields, in the engine's order. Other parts read position, now, playing,
-    // timerRunning, tempo, key, keyCount and the track states directly.
+    // The newest published picture of position, tempo, key, key counts and
+    // the per-track monitor state. One reading thread only (the user
+    // interface): the handover swaps a buffer the reader owns.
+    void ReadView(PlayerView& view) const;
+
+    // Flags and per-track values that are single atomics, safe from any thread.
+    bool Playing() const { return playing.load(std::memory_order_acquire); }
+    bool TimerRunning() const { return timerRunning.load(std::memory_order_acquire); }
+    uint32_t Speed() const { return speed.load(std::memory_order_relaxed); }
+    void SetSpeed(uint32_t factor) { speed.store(factor, std::memory_order_relaxed); }
+    uint32_t TempoScale() const { return tempoScale.load(std::memory_order_relaxed); }
+    void SetTempoScale(uint32_t scale) { tempoScale.store(scale, std::memory_order_relaxed); }
+    void SetEndNotify(MessageTarget* target) { endNotify.store(target, std::memory_order_release); }
+    void SetQuiet(bool on) { quiet.store(on, std::memory_order_relaxed); }
+    bool Muted(int track) const { return TrackAt(track).muted.load(std::memory_order_relaxed); }
+    int32_t Program(int track) const { return TrackAt(track).program.load(std::memory_order_relaxed); }
+    int32_t Control(int track, int number) const
+    {
+        return TrackAt(track).controls[static_cast<size_t>(number & 0xFF)].load(std::memory_order_relaxed);
+    }
+    // True once after the track played or released something.
+    bool TakeChanged(int track) { return trackStates[Slot(track)].changed.exchange(false, std::memory_order_relaxed); }
+
+private:
+    friend class RecordingTake;
+    friend class PlayerWhiteBox; // the engine's own tests
+    friend bool TransportProgress::RunCommand(Player& player, int command, int currentMeasure);
+    static size_t Slot(int track) { return static_cast<size_t>(track) & (TrackSlots - 1); }
+    const TrackState& TrackAt(int track) const { return trackStates[Slot(track)]; }
+    void PublishView();
+
+    // Fields, in the engine's order. Outside the engine they are read through
+    // ReadView and the calls above.
     CriticalSection timingLock; // lastWallTime, tickTime, wallTime and the usPerTick step
     CriticalSection passLock;   // the pass over all tracks of one tick
     VDLTrack* tracks = nullptr; // the song's 64 tracks; null without a song
@@ -184,7 +221,6 @@ public:
     bool hasPendingStart = false;
     std::atomic<bool> inCallback {false};
 
-private:
     void WaitForCallback() const;
     void PostPlayed(int track);
     void NotifyEnd();
@@ -209,4 +245,15 @@ private:
     uint32_t scaleCarry = 0;      // the 1/256 µs left over by the tempoScale division
     int64_t loopStartTicks = 0;   // loopStart as an absolute tick (the loop jump must not allocate)
     bool lastPassAllDone = false; // every track of the last tick had ended and held no notes
+
+    // Three pictures handed between one writer (the thread that runs the
+    // engine: the timer, or the user interface while the timer is stopped) and
+    // one reader. The writer fills `views[viewBack]` and swaps it into the
+    // middle; the reader swaps the middle with its own when the fresh bit is set.
+    static constexpr uint8_t ViewFresh = 4;
+    std::array<PlayerView, 3> views {};
+    uint8_t viewBack = 0;
+    mutable std::atomic<uint8_t> viewMiddle {1};
+    mutable uint8_t viewFront = 2;
+    uint64_t viewSequence = 0;
 };

@@ -67,6 +67,7 @@ void Player::PlayAtHS(int measure, int tick)
         pendingStart = target;
         hasPendingStart = true;
         position = target;
+        PublishView();
     }
 }
 
@@ -143,4 +144,5 @@ void Player::StepToNextEvent(int track)
         if (!ProcessTick() || lastPassAllDone)
             break;
     }
+    PublishView();
 }

@@ -8,8 +8,9 @@ int LastPlayedIndex(const Player& player, int track)
 {
     if (track < 0 || track >= Player::TrackSlots)
         return 0;
-    const int32_t next = player.trackStates[static_cast<size_t>(track)].next;
-    return next > 0 ? next - 1 : 0;
+    PlayerView view;
+    player.ReadView(view);
+    return view.tracks[static_cast<size_t>(track)].LastPlayed();
 }
 
 void OnPlayed(const Player& player, intptr_t track, const Broadcast& broadcast)
@@ -24,26 +25,30 @@ void OnPlayed(const Player& player, intptr_t track, const Broadcast& broadcast)
 
 void OnProgressTimer(const Player& player, const Broadcast& broadcast)
 {
-    if (player.playing.load(std::memory_order_acquire))
-        broadcast(PlayPosition, player.position.measure, player.position.tick);
+    if (!player.Playing())
+        return;
+    PlayerView view;
+    player.ReadView(view);
+    broadcast(PlayPosition, view.position.measure, view.position.tick);
 }
 
 void OnPlayPosition(const Player& player, int measure, int tick, const Broadcast& broadcast)
 {
-    if (player.timerRunning.load(std::memory_order_acquire))
+    if (player.TimerRunning())
         broadcast(FollowPlay, measure, tick);
 }
 
 void OnIdle(Player& player, const Broadcast& broadcast)
 {
-    if (player.timerRunning.load(std::memory_order_acquire))
+    if (player.TimerRunning())
         return;
+    PlayerView view;
+    player.ReadView(view);
     for (int i = 0; i < Player::TrackSlots; ++i) {
-        Player::TrackState& state = player.trackStates[static_cast<size_t>(i)];
-        if (state.changed.exchange(false, std::memory_order_relaxed))
-            broadcast(Played, i, LastPlayedIndex(player, i));
+        if (player.TakeChanged(i))
+            broadcast(Played, i, view.tracks[static_cast<size_t>(i)].LastPlayed());
     }
-    broadcast(PlayPosition, player.position.measure, player.position.tick);
+    broadcast(PlayPosition, view.position.measure, view.position.tick);
 }
 
 void OnSongChanged(Player& player, int code)
@@ -62,7 +67,7 @@ bool RunCommand(Player& player, int command, int currentMeasure)
     switch (command) {
     case 5000:
     case 5003:
-        if (player.timerRunning.load(std::memory_order_acquire))
+        if (player.TimerRunning())
             player.Pause();
         else
             player.Resume();
@@ -87,6 +92,7 @@ bool RunCommand(Player& player, int command, int currentMeasure)
         if (player.hasPendingStart && player.prepared) {
             player.hasPendingStart = false;
             player.position = Position();
+            player.PublishView();
         }
         player.Resume();
         return true;
@@ -107,5 +113,5 @@ void RewindAndReset(Player& player)
     player.Restart(true);
 }
 
-void FastForward(Player& player, bool held) { player.speed.store(held ? 4u : 1u, std::memory_order_relaxed); }
+void FastForward(Player& player, bool held) { player.SetSpeed(held ? 4u : 1u); }
 } // namespace TransportProgress

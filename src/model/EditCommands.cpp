@@ -306,7 +306,7 @@ bool EditCommands::OctaveDown(const EditTarget& target)
 
 bool EditCommands::Quantize(const EditTarget& target, int32_t grid, int32_t strength, bool adjustGate)
 {
-    if (!IsEnabled(EditCommandId::Quantize, target))
+    if (!IsEnabled(EditCommandId::Quantize, target) || !IsQuantizeStrength(strength))
         return false;
     const Scope scope = ScopeOf(target, false);
     Prepare(scope, target.track);

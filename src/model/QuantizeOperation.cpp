@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 // Tick of the start of each measure, taken from the conductor once per
@@ -52,6 +53,8 @@ struct MovedEvent {
 
 void Quantize(EventList& list, const SelectionMask* mask, int32_t grid, int32_t strength, bool adjustGate)
 {
+    if (!IsQuantizeStrength(strength))
+        throw std::invalid_argument("quantize strength outside 0-100: " + std::to_string(strength));
     VDLFile* song = list.Song();
     if (!song)
         throw std::logic_error("Quantize needs an event list that belongs to a song");

@@ -51,8 +51,10 @@ void TPlayParameter::Refresh()
     Player* player = source.Engine();
     if (!player)
         return;
-    keyboard->SetValues(player->keyCount);
-    chord->SetValues(player->keyCount, player->key);
+    PlayerView view;
+    player->ReadView(view);
+    keyboard->SetValues(view.keyCount);
+    chord->SetValues(view.keyCount, view.key);
 }
 
 void TPlayParameter::Notify(int code, int, int)

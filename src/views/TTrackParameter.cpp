@@ -8,6 +8,7 @@
 #include "config/ModuleManager.h"
 #include "midi/Player.h"
 #include "model/EventBase.h"
+#include "model/VDLFile.h"
 #include "model/VDLTrack.h"
 #include "views/MonitorLayout.h"
 
@@ -136,18 +137,27 @@ const TTrackParameter::RowGadgets* TTrackParameter::Row(int row) const
 
 void TTrackParameter::RefreshRow(int row, bool quiet)
 {
-    const RowGadgets* found = Row(row);
     Player* player = source.Engine();
-    if (!found || !player || row < 0 || row >= Player::TrackSlots)
+    if (!player)
         return;
+    PlayerView view;
+    player->ReadView(view);
+    RefreshRow(row, quiet, *player, view);
+}
+
+void TTrackParameter::RefreshRow(int row, bool quiet, Player& engine, const PlayerView& view)
+{
+    const RowGadgets* found = Row(row);
+    if (!found || row < 0 || row >= Player::TrackSlots)
+        return;
+    Player* player = &engine;
     const RowGadgets& g = *found;
-    const Player::TrackState& state = player->trackStates[static_cast<size_t>(row)];
+    const PlayerView::Track& state = view.tracks[static_cast<size_t>(row)];
     const auto flashIf = [quiet](MGadget* gadget, bool changed) {
         if (changed && !quiet)
             gadget->Flash();
     };
-    const auto control
-        = [&state](int number) { return state.controls[static_cast<size_t>(number)].load(std::memory_order_relaxed); };
+    const auto control = [player, row](int number) { return player->Control(row, number); };
 
     char text[16];
     if (state.channel > 15)
@@ -155,17 +165,17 @@ void TTrackParameter::RefreshRow(int row, bool quiet)
     else
         std::snprintf(text, sizeof text, "%c%02d", 'A' + state.port, state.channel + 1);
     flashIf(g.channel, g.channel->SetText(text));
-    g.play->SetText(state.muted.load(std::memory_order_relaxed) ? "Mute" : "Play");
+    g.play->SetText(player->Muted(row) ? "Mute" : "Play");
 
     const int32_t msb = control(0);
     const int32_t lsb = control(32);
-    const int32_t program = state.program.load(std::memory_order_relaxed);
+    const int32_t program = player->Program(row);
     flashIf(g.msb, g.msb->SetValue(msb));
     flashIf(g.lsb, g.lsb->SetValue(lsb));
     flashIf(g.program, g.program->SetValue(program + 1));
     const ModuleInformation* module = nullptr;
-    if (source.modules && player->tracks)
-        module = source.modules->TryFindModule(player->tracks[row].module, true);
+    if (source.modules && player->Song())
+        module = source.modules->TryFindModule(player->Song()->tracks[static_cast<size_t>(row)].module, true);
     flashIf(g.instrument, g.instrument->SetInstrument(module, msb, lsb, program));
 
     for (size_t c = 0; c < g.values.size(); ++c) {
@@ -175,13 +185,18 @@ void TTrackParameter::RefreshRow(int row, bool quiet)
     }
     g.keyboard->SetValues(state.noteFlags);
     g.activeNotes->SetValue(state.activeNotes);
-    g.chord->SetValues(state.noteFlags, player->key);
+    g.chord->SetValues(state.noteFlags, view.key);
 }
 
 void TTrackParameter::RefreshAll(bool quiet)
 {
+    Player* player = source.Engine();
+    if (!player)
+        return;
+    PlayerView view;
+    player->ReadView(view);
     for (const RowGadgets& g : rows)
-        RefreshRow(g.row, quiet);
+        RefreshRow(g.row, quiet, *player, view);
 }
 
 void TTrackParameter::UpdatePlayTexts()
@@ -190,8 +205,7 @@ void TTrackParameter::UpdatePlayTexts()
     if (!player)
         return;
     for (const RowGadgets& g : rows)
-        g.play->SetText(
-            player->trackStates[static_cast<size_t>(g.row)].muted.load(std::memory_order_relaxed) ? "Mute" : "Play");
+        g.play->SetText(player->Muted(g.row) ? "Mute" : "Play");
 }
 
 void TTrackParameter::Notify(int code, int a, int)
@@ -234,7 +248,7 @@ void TTrackParameter::GadgetAction(int action, int32_t gadgetId)
     bool muteChanged = false;
     if (column == ColumnPlay) {
         if (action == LeftButtonUp) {
-            player->SetMute(row, !player->trackStates[static_cast<size_t>(row)].muted.load());
+            player->SetMute(row, !player->Muted(row));
             muteChanged = true;
         } else if (action == LeftDoubleClick) {
             player->Solo(row);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/DataManDispatcher.h"
+#include "midi/PlayerView.h"
 #include "views/MonitorSource.h"
 #include "views/TMGadgetWindow.h"
 
@@ -34,6 +35,8 @@ public:
     // Recomputes the row's gadgets from the engine; the numbers and texts that
     // changed flash unless quiet. Rows not shown are skipped.
     void RefreshRow(int row, bool quiet);
+    // The same from a picture already read, so that a full refresh reads the engine once.
+    void RefreshRow(int row, bool quiet, Player& player, const PlayerView& view);
     void RefreshAll(bool quiet);
     // The "Play"/"Mute" texts of the shown rows.
     void UpdatePlayTexts();

@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "../midi/PlayerWhiteBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,7 @@ struct Tap : DataManDispatcher {
     {
         heard.push_back({code, a, b});
         if (app)
-            modifiedWhenHeard.push_back(app->modified);
+            modifiedWhenHeard.push_back(app->document.modified);
     }
     std::vector<std::array<int, 3>> Codes(int below = 0x10000) const
     {
@@ -60,13 +61,13 @@ TEST_F(ApplicationTest, ContentNotificationsMarkTheSongModifiedBeforeTheViewsHea
     Start();
     Tap tap(app.get());
     Broadcast(Notification::PlayPosition, 1, 0);
-    EXPECT_FALSE(app->modified);
+    EXPECT_FALSE(app->document.modified);
     for (int code : {1, 2, 3, 4}) {
-        app->modified = false;
+        app->document.modified = false;
         tap.heard.clear();
         tap.modifiedWhenHeard.clear();
         Broadcast(code, -1, 0);
-        EXPECT_TRUE(app->modified) << code;
+        EXPECT_TRUE(app->document.modified) << code;
         ASSERT_EQ(tap.modifiedWhenHeard.size(), 1u);
         EXPECT_TRUE(tap.modifiedWhenHeard[0]) << code;
     }
@@ -76,11 +77,11 @@ TEST_F(ApplicationTest, ContentNotificationsMarkTheSongModifiedBeforeTheViewsHea
 TEST_F(ApplicationTest, AContentChangeDropsAOneTrackSelectionOnce)
 {
     Start();
-    ASSERT_TRUE(app->edit.SelectIndexRange(2, 0, 1));
+    ASSERT_TRUE(app->document.edit.SelectIndexRange(2, 0, 1));
     Tap tap;
     Broadcast(Notification::TrackEvents, 2, 0);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{768, -1, 0}, {4, 2, 0}}));
-    EXPECT_FALSE(app->edit.Selection().active);
+    EXPECT_FALSE(app->document.edit.Selection().active);
     tap.heard.clear();
     Broadcast(Notification::TrackEvents, 2, 0);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{4, 2, 0}}));
@@ -104,10 +105,10 @@ TEST_F(ApplicationTest, CommandEnablingFollowsTheState)
     EXPECT_TRUE(frame->QueryCommand(Cmd::SetupNone2003, frame).enabled);
     EXPECT_TRUE(frame->QueryCommand(Cmd::Help, frame).enabled == false);
 
-    ASSERT_TRUE(app->edit.SelectIndexRange(3, 0, 2));
+    ASSERT_TRUE(app->document.edit.SelectIndexRange(3, 0, 2));
     EXPECT_TRUE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
-    app->edit.ClearSelection();
-    app->edit.SelectRange(-1, Position(1, 0), Position(2, 0)); // all tracks: no loop
+    app->document.edit.ClearSelection();
+    app->document.edit.SelectRange(-1, Position(1, 0), Position(2, 0)); // all tracks: no loop
     EXPECT_FALSE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);
 
     app->RegisterView(Cmd::ViewMonitor, QStringLiteral("Monitor"), [](int) { return new QWidget; });
@@ -125,8 +126,8 @@ TEST_F(ApplicationTest, ConductorDialogMakesOneUndoStep)
     // Cancel: nothing committed.
     WhenDialogShows([](QDialog* dialog) { dialog->reject(); });
     app->DoCommand(Cmd::Conductor);
-    EXPECT_FALSE(app->undo.CanUndo());
-    EXPECT_FALSE(app->modified);
+    EXPECT_FALSE(app->document.undo.CanUndo());
+    EXPECT_FALSE(app->document.modified);
 
     WhenDialogShows([](QDialog* dialog) {
         auto* conductor = dynamic_cast<TConductorDialog*>(dialog);
@@ -141,22 +142,22 @@ TEST_F(ApplicationTest, ConductorDialogMakesOneUndoStep)
     });
     Tap tap;
     app->DoCommand(Cmd::Conductor);
-    ASSERT_EQ(app->song.conductor.Count(), 3);
-    EXPECT_EQ(app->song.conductor.MeasureLength(2), 1440u);
+    ASSERT_EQ(app->document.song.conductor.Count(), 3);
+    EXPECT_EQ(app->document.song.conductor.MeasureLength(2), 1440u);
     EXPECT_EQ(tap.Codes(256).back(), (std::array<int, 3> {1, 0, 0}));
-    EXPECT_TRUE(app->modified);
+    EXPECT_TRUE(app->document.modified);
     EXPECT_TRUE(frame->QueryCommand(Cmd::Undo, frame).enabled);
 
     EXPECT_TRUE(frame->ExecuteCommand(Cmd::Undo, frame));
-    EXPECT_EQ(app->song.conductor.Count(), 2);
+    EXPECT_EQ(app->document.song.conductor.Count(), 2);
     EXPECT_FALSE(frame->QueryCommand(Cmd::Undo, frame).enabled);
     // A new song empties the history.
     WhenDialogShows([](QDialog* dialog) { dialog->accept(); });
     app->DoCommand(Cmd::Conductor);
-    EXPECT_TRUE(app->undo.CanUndo());
+    EXPECT_TRUE(app->document.undo.CanUndo());
     ui.answers = {MessageAnswer::No};
     app->DoCommand(Cmd::FileNew);
-    EXPECT_FALSE(app->undo.CanUndo());
+    EXPECT_FALSE(app->document.undo.CanUndo());
 }
 
 TEST_F(ApplicationTest, ApplicationKeys)
@@ -168,22 +169,22 @@ TEST_F(ApplicationTest, ApplicationKeys)
     QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
 
     Key(receiver, QEvent::KeyPress, Qt::Key_F9);
-    EXPECT_TRUE(player->timerRunning.load());
+    EXPECT_TRUE(player->TimerRunning());
     Key(receiver, QEvent::KeyPress, Qt::Key_F12);
-    EXPECT_EQ(player->speed.load(), 4u);
+    EXPECT_EQ(player->Speed(), 4u);
     Key(receiver, QEvent::KeyRelease, Qt::Key_F12);
-    EXPECT_EQ(player->speed.load(), 1u);
+    EXPECT_EQ(player->Speed(), 1u);
     Key(receiver, QEvent::KeyPress, Qt::Key_F12, Qt::ShiftModifier); // only without modifiers
-    EXPECT_EQ(player->speed.load(), 1u);
+    EXPECT_EQ(player->Speed(), 1u);
     Key(receiver, QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier); // not the toggle
-    EXPECT_TRUE(player->timerRunning.load());
+    EXPECT_TRUE(player->TimerRunning());
     Key(receiver, QEvent::KeyPress, Qt::Key_F9);
-    EXPECT_FALSE(player->timerRunning.load());
+    EXPECT_FALSE(player->TimerRunning());
 
     player->PlayAtHS(3, 0);
     Key(receiver, QEvent::KeyPress, Qt::Key_F11, Qt::ShiftModifier);
-    EXPECT_FALSE(player->playing.load());
-    EXPECT_EQ(player->position, Position(0, 0));
+    EXPECT_FALSE(player->Playing());
+    EXPECT_EQ(ViewOf(*player).position, Position(0, 0));
 }
 
 TEST_F(ApplicationTest, CtrlAPostsSelectAllToTheFocusedWindow)
@@ -211,25 +212,28 @@ TEST_F(ApplicationTest, PlayProgressReachesTheViews)
     Start();
     Player* player = app->Engine();
     Tap tap;
-    player->trackStates[3].next = 5;
+    PlayerWhiteBox::TrackStates(*player)[3].next = 5;
+    PlayerWhiteBox::Publish(*player);
     app->OnPlayed(3);
     app->OnPlayed(-1);
-    player->trackStates[4].next = 0;
+    PlayerWhiteBox::TrackStates(*player)[4].next = 0;
+    PlayerWhiteBox::Publish(*player);
     app->OnPlayed(4);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{256, 3, 4}, {256, -1, 0}, {256, 4, 0}}));
     // The tool bar's tempo follows the played events.
-    player->tempo = 96;
+    PlayerWhiteBox::Tempo(*player) = 96;
+    PlayerWhiteBox::Publish(*player);
     app->OnPlayed(3);
     EXPECT_EQ(app->MainWindow()->BPMGadget()->Text(), QStringLiteral("096"));
 
     // Idle while stopped: every changed track, then the position.
     tap.heard.clear();
-    player->trackStates[7].changed = true;
-    player->trackStates[7].next = 2;
+    PlayerWhiteBox::TrackStates(*player)[7].changed = true;
+    PlayerWhiteBox::TrackStates(*player)[7].next = 2;
     player->PlayAtHS(2, 0);
     app->IdleAction(0);
     EXPECT_EQ(tap.Codes(), (std::vector<std::array<int, 3>> {{256, 7, 1}, {512, 2, 0}}));
-    EXPECT_FALSE(player->trackStates[7].changed.load());
+    EXPECT_FALSE(PlayerWhiteBox::TrackStates(*player)[7].changed.load());
     tap.heard.clear();
     app->IdleAction(1);
     EXPECT_TRUE(tap.heard.empty());
@@ -249,7 +253,7 @@ TEST_F(ApplicationTest, TrackHeaderChangeStopsAndRewinds)
     Player* player = app->Engine();
     player->PlayAtHS(2, 0);
     player->Resume();
-    ASSERT_TRUE(player->playing.load());
+    ASSERT_TRUE(player->Playing());
     WhenDialogShows([](QDialog* sheet) {
         auto* page = FindChild<TTrackDialog>(sheet);
         ASSERT_NE(page, nullptr);
@@ -257,10 +261,10 @@ TEST_F(ApplicationTest, TrackHeaderChangeStopsAndRewinds)
         sheet->accept();
     });
     app->TrackProperties(2);
-    EXPECT_EQ(app->song.Track(2).channel, 4);
-    EXPECT_FALSE(player->playing.load());
-    EXPECT_EQ(player->position, Position(0, 0));
-    EXPECT_TRUE(app->modified);
+    EXPECT_EQ(app->document.song.Track(2).channel, 4);
+    EXPECT_FALSE(player->Playing());
+    EXPECT_EQ(ViewOf(*player).position, Position(0, 0));
+    EXPECT_TRUE(app->document.modified);
 }
 
 TEST_F(ApplicationTest, SetupWritesTheSettingsHoweverItCloses)
@@ -286,18 +290,42 @@ TEST_F(ApplicationTest, SetupWritesTheSettingsHoweverItCloses)
     EXPECT_EQ(store.ReadNumber("inthru"), 0);
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_NE(app->Engine(), nullptr);
-    EXPECT_EQ(app->Engine()->Song(), &app->song);
+    EXPECT_EQ(app->Engine()->Song(), &app->document.song);
 }
 
-TEST_F(ApplicationTest, ExitQuitsWithoutAskingOrWriting)
+// 終了 closes the main window as its close box does: unsaved changes are asked
+// about first (quitting without the question would lose them), and the settings
+// are written when it closes.
+TEST_F(ApplicationTest, ExitAsksAboutUnsavedChangesBeforeItCloses)
 {
-    Start();
-    Broadcast(Notification::TrackEvents, 1, 0);
-    store.Erase("PORTA");
-    app->DoCommand(Cmd::Exit);
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FALSE(store.Contains("PORTA"));
-    EXPECT_TRUE(app->modified);
+    struct Case {
+        const char* what;
+        bool modified;
+        std::vector<MessageAnswer> answers;
+        size_t questions;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"unchanged song", false, {}, 0, true},
+        {"changed, cancelled", true, {MessageAnswer::Cancel}, 1, false},
+        {"changed, not saved", true, {MessageAnswer::No}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        app->MainWindow()->show();
+        if (c.modified)
+            Broadcast(Notification::TrackEvents, 1, 0);
+        ui.answers.assign(c.answers.begin(), c.answers.end());
+        store.Erase("PORTA");
+        app->DoCommand(Cmd::Exit);
+        EXPECT_EQ(ui.messages.size(), c.questions);
+        if (c.questions)
+            EXPECT_EQ(ui.messages[0].text, "ファイルが変更されています。セーブしますか。");
+        EXPECT_EQ(!app->MainWindow()->isVisible(), c.closes);
+        EXPECT_EQ(store.Contains("PORTA"), c.closes);
+        app.reset();
+    }
 }
 
 TEST_F(ApplicationTest, ShutDownWhilePlaying)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,6 +78,46 @@ TEST(MIDIOUTDialog, ListsShowTheSettingsAndStoreTheChoice)
     EXPECT_EQ(data.metro2, 37);
 }
 
+// A stored device that is no longer plugged in is shown by its stored name,
+// marked as missing, and storing keeps it; a device that moved to another
+// number is found by its name.
+TEST(MIDIOUTDialog, StoredDevicesAreFoundByNameOrShownAsMissing)
+{
+    struct Case {
+        const char* what;
+        int inport;
+        const char* storedName;
+        QString shown;
+        int stored;
+    };
+    const Case cases[] = {
+        {"present at its number", 0, "Keyboard", QStringLiteral("Keyboard"), 0},
+        {"moved to another number", 3, "Keyboard", QStringLiteral("Keyboard"), 0},
+        {"unplugged", 0, "Pads", QStringLiteral("Pads (見つかりません)"), 0},
+        {"unplugged, number out of range", 4, "Pads", QStringLiteral("Pads (見つかりません)"), 4},
+        {"no stored name: the number", 0, "", QStringLiteral("Keyboard"), 0},
+        {"no stored name, number out of range", 4, "", QString(), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMIDIOUTDialog::TData data;
+        data.inport = c.inport;
+        data.inportName = QString::fromUtf8(c.storedName);
+        TMIDIOUTDialog page(data, TwoOutputs());
+        EXPECT_EQ(page.InputBox()->currentText(), c.shown);
+        page.Store();
+        EXPECT_EQ(data.inport, c.stored);
+    }
+    // The same for an output port.
+    TMIDIOUTDialog::TData data;
+    data.ports[2] = 1;
+    data.portNames[2] = QStringLiteral("Old Synth");
+    TMIDIOUTDialog page(data, TwoOutputs());
+    EXPECT_EQ(page.PortBox(2)->currentText(), QStringLiteral("Old Synth (見つかりません)"));
+    page.Store();
+    EXPECT_EQ(data.ports[2], 1);
+}
+
 TEST(MIDIOUTDialog, OkWithoutChangesStillReopens)
 {
     TMIDIOUTDialog::TData data;
@@ -129,6 +170,42 @@ TEST(FileInfoDialog, NumbersAndApply)
     EXPECT_EQ(data.resolution, QStringLiteral("96"));
     EXPECT_EQ(data.wrdTrack, 0);
     EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+}
+
+// The title and copyright fields hold what the song can keep: 127 CP932
+// bytes, a Japanese character taking two; the page opens on the title.
+TEST(FileInfoDialog, TextsAreLimitedByTheirBytesAndTheTitleHasTheFocus)
+{
+    TFileInfoDialog::TData data;
+    data.title = QStringLiteral("Untitled");
+    data.resolution = QStringLiteral("480");
+    TPropertySheet sheet(QStringLiteral("ファイル"));
+    auto* page = new TFileInfoDialog(data);
+    sheet.AddPage(page, QStringLiteral("ファイル情報"));
+    struct Case {
+        const char* what;
+        QString typed;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"127 single bytes", QString(127, QLatin1Char('a')), true},
+        {"63 Japanese characters (126 bytes)", QString(63, QChar(0x3042)), true},
+        {"64 Japanese characters (128 bytes)", QString(64, QChar(0x3042)), false},
+        {"63 Japanese and one more byte", QString(63, QChar(0x3042)) + QLatin1Char('x'), true},
+        {"63 Japanese and two more bytes", QString(63, QChar(0x3042)) + QStringLiteral("xy"), false},
+    };
+    for (QLineEdit* edit : {page->TitleEdit(), page->CopyrightEdit()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            edit->clear();
+            edit->insert(c.typed);
+            EXPECT_EQ(edit->text() == c.typed, c.kept);
+            EXPECT_LE(TFileInfoDialog::Cp932Length(edit->text()), TFileInfoDialog::TextLimit);
+        }
+    }
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.focusWidget(), page->TitleEdit());
 }
 
 TEST(ConductorDialog, EditsAPrivateCopy)

@@ -193,6 +193,31 @@ TEST(MainFrame, FocusedViewTakesMenuCommands)
     EXPECT_TRUE(frame.Action(Cmd::PlayLoop)->isChecked());
 }
 
+// A maximised child would make Qt append " - [child]" to the caption (with two
+// spaces after our trailing one): the caption stays as the application built
+// it, maximised, restored and retitled alike.
+TEST(MainFrame, CaptionStaysTheBuiltOneWhileAChildIsMaximised)
+{
+    FakeOwner owner;
+    TMainFrame frame(owner);
+    frame.resize(800, 500);
+    frame.show();
+    const QString caption = QStringLiteral("新規ファイル [Untitled] - Vardel <新規> ");
+    frame.SetTitle(caption);
+    QMdiSubWindow* child = frame.AddChild(new FakeView, QStringLiteral("演奏モニタ"));
+    child->showMaximized();
+    ProcessFor(10);
+    EXPECT_EQ(frame.windowTitle(), caption);
+    const QString changed = QStringLiteral("a.VDL [Song] - Vardel <変更> ");
+    frame.SetTitle(changed);
+    child->widget()->setWindowTitle(QStringLiteral("Monitor"));
+    ProcessFor(10);
+    EXPECT_EQ(frame.windowTitle(), changed);
+    child->showNormal();
+    ProcessFor(10);
+    EXPECT_EQ(frame.windowTitle(), changed);
+}
+
 TEST(MainFrame, CloseAllChildrenLeavesTheApplicationAlone)
 {
     FakeOwner owner;

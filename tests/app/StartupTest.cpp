@@ -28,13 +28,13 @@ TEST_F(ApplicationTest, StartsInOrderWithoutDevices)
     EXPECT_EQ(app->OpeningDialog()->Steps(), openingSteps);
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_NE(app->Engine(), nullptr);
-    EXPECT_EQ(app->Engine()->Song(), &app->song);
-    EXPECT_EQ(app->song.TrackCount(), 18);
-    EXPECT_FALSE(app->modified);
-    EXPECT_TRUE(app->untitled);
+    EXPECT_EQ(app->Engine()->Song(), &app->document.song);
+    EXPECT_EQ(app->document.song.TrackCount(), 18);
+    EXPECT_FALSE(app->document.modified);
+    EXPECT_TRUE(app->document.untitled);
     EXPECT_EQ(app->MainWindow()->windowTitle(), QStringLiteral("新規ファイル [Untitled] - Vardel <新規> "));
     EXPECT_TRUE(app->MainWindow()->acceptDrops());
-    EXPECT_FALSE(app->undo.CanUndo());
+    EXPECT_FALSE(app->document.undo.CanUndo());
 }
 
 TEST_F(ApplicationTest, MissingDevicesAreReportedOnceEachAndStartUpGoesOn)
@@ -63,6 +63,21 @@ TEST_F(ApplicationTest, MissingDevicesAreReportedOnceEachAndStartUpGoesOn)
         ASSERT_NE(app->Engine(), nullptr);
         app.reset();
     }
+}
+
+// The opening dialog shows for a while after start-up; the keyboard belongs
+// to the main window meanwhile.
+TEST_F(ApplicationTest, OpeningDialogLeavesTheKeyboardToTheMainWindow)
+{
+    app = std::make_unique<TVardelApplication>(store, ui);
+    app->InitMainWindow();
+    app->MainWindow()->show();
+    ASSERT_TRUE(app->InitInstance({}));
+    ProcessFor(50);
+    ASSERT_NE(app->OpeningDialog(), nullptr);
+    EXPECT_TRUE(app->OpeningDialog()->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), app->MainWindow());
+    EXPECT_FALSE(app->OpeningDialog()->isActiveWindow());
 }
 
 TEST_F(ApplicationTest, OpeningDialogClosesItselfLater)
@@ -100,8 +115,8 @@ TEST_F(ApplicationTest, ExactlyOneArgumentIsOpenedAfterTheViews)
     app = std::make_unique<TVardelApplication>(store, ui);
     app->InitMainWindow();
     ASSERT_TRUE(app->InitInstance({song, song}));
-    EXPECT_TRUE(app->filePath.empty());
-    EXPECT_EQ(app->song.TrackCount(), 18);
+    EXPECT_TRUE(app->document.filePath.empty());
+    EXPECT_EQ(app->document.song.TrackCount(), 18);
 }
 
 TEST_F(ApplicationTest, ReleasedPortsReachNoDeviceUntilReinitialized)
@@ -114,10 +129,10 @@ TEST_F(ApplicationTest, ReleasedPortsReachNoDeviceUntilReinitialized)
     ASSERT_NE(app->MidiInput(), nullptr);
     EXPECT_FALSE(app->MidiInput()->Started());
     ASSERT_NE(app->Engine(), nullptr);
-    EXPECT_EQ(app->Engine()->Song(), &app->song);
+    EXPECT_EQ(app->Engine()->Song(), &app->document.song);
     app->ReinitMidiPorts();
     ASSERT_NE(app->Engine(), nullptr);
-    EXPECT_EQ(app->Engine()->Song(), &app->song);
+    EXPECT_EQ(app->Engine()->Song(), &app->document.song);
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Fonts.h"
+#include "app/GuiGuard.h"
 
 // The GUI tests need one QApplication for the whole run, on the offscreen
 // platform unless one was chosen.
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     // The tests must not reach real MIDI devices or a sound server.
     qputenv("VARDEL_MIDI_API", "alsa");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     InstallFontSubstitutes();
     return RUN_ALL_TESTS();
 }

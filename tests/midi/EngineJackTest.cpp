@@ -4,6 +4,7 @@
 #include "base/MessageQueue.h"
 #include "midi/MIDIOut.h"
 #include "midi/Player.h"
+#include "PlayerWhiteBox.h"
 #include "model/VDLFile.h"
 #include <random>
 
@@ -54,7 +55,7 @@ std::vector<Bytes> ExpectedMessages(VDLFile& song)
 {
     RecordingOut recorded;
     ManualTimeSource clock;
-    Player reference(PlayerApplication {}, &recorded, &clock);
+    PlayerWhiteBox reference(PlayerApplication {}, &recorded, &clock);
     reference.SetSong(&song);
     while (reference.ProcessTick()) {
     }
@@ -88,7 +89,7 @@ TEST_F(EngineJackTest, TimerPlaysASongIntoJackCompleteAndInOrder)
 
     MessageQueue window;
     MessageQueue ended;
-    Player player(PlayerApplication {&window, nullptr, nullptr}, &out);
+    PlayerWhiteBox player(PlayerApplication {&window, nullptr, nullptr}, &out);
     player.endNotify = &ended;
     player.SetSong(&song);
     player.Resume();

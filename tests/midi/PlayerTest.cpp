@@ -1,4 +1,5 @@
 #include "midi/Player.h"
+#include "PlayerWhiteBox.h"
 #include "RecordingDevice.h"
 #include "RecordingOut.h"
 #include "base/MessageQueue.h"
@@ -45,7 +46,7 @@ struct PlayerTest : ::testing::Test {
     MessageQueue ended;
     MemoryFileSource files;
     ModuleManager modules {&files};
-    std::unique_ptr<Player> player;
+    std::unique_ptr<PlayerWhiteBox> player;
 
     void SetUp() override
     {
@@ -58,7 +59,7 @@ struct PlayerTest : ::testing::Test {
             song.tracks[static_cast<size_t>(i)].channel = static_cast<uint8_t>(i == 0 ? 0 : i - 1);
             song.tracks[static_cast<size_t>(i)].module = 35;
         }
-        player = std::make_unique<Player>(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
+        player = std::make_unique<PlayerWhiteBox>(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
         player->endNotify = &ended;
     }
 
@@ -101,7 +102,7 @@ bool HasShort(const std::vector<RecordingOut::Message>& messages, const Bytes& b
 
 TEST_F(PlayerTest, ConstructionDefaults)
 {
-    Player fresh;
+    PlayerWhiteBox fresh;
     EXPECT_EQ(fresh.tempo, 120);
     EXPECT_EQ(fresh.usPerTick, 5);
     EXPECT_EQ(fresh.timerPeriod, 3u);
@@ -229,7 +230,7 @@ TEST_F(PlayerTest, SetTempoTruncatesAndFallsBack)
     song.header.resolution = 0;
     player->SetTempo(100);
     EXPECT_EQ(player->usPerTick, 5);
-    Player detached;
+    PlayerWhiteBox detached;
     detached.SetTempo(100);
     EXPECT_EQ(detached.usPerTick, 5);
 }
@@ -692,7 +693,7 @@ TEST_F(PlayerTest, ConductorTrackEventsNeverReachADevice)
     std::vector<std::unique_ptr<MidiOutputDevice>> devices;
     devices.push_back(std::make_unique<RecordingDevice>(log));
     MIDIOut device(std::move(devices));
-    Player live(PlayerApplication {}, &device, &clock);
+    PlayerWhiteBox live(PlayerApplication {}, &device, &clock);
     SetEvents(0, {Control(7, 0, 1), Exclusive(0, {0xF0, 0x01, 0xF7})}, 10);
     SetEvents(1, {Control(7, 0, 2)}, 10);
     live.SetSong(&song);

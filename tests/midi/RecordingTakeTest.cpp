@@ -3,6 +3,7 @@
 #include "base/MessageQueue.h"
 #include "midi/MidiIn2.h"
 #include "midi/Player.h"
+#include "PlayerWhiteBox.h"
 #include "model/UndoHistory.h"
 #include "model/VDLFile.h"
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ struct RecordingTakeTest : ::testing::Test {
     ManualTimeSource clock;
     MessageQueue window;
     MessageQueue dialog; // the take's end notification
-    std::unique_ptr<Player> player;
+    std::unique_ptr<PlayerWhiteBox> player;
     MidiIn2 input {nullptr, MidiInOptions {}};
     std::unique_ptr<UndoHistory> undo;
     std::vector<std::tuple<int, int, int>> told;
@@ -32,7 +33,7 @@ struct RecordingTakeTest : ::testing::Test {
         for (uint32_t m = 1; m <= 12; ++m)
             notes.push_back(EngineTest::Note(60, m * Measure, 100));
         EngineTest::SetEvents(song, 2, notes, 13 * Measure);
-        player = std::make_unique<Player>(PlayerApplication {&window, nullptr, nullptr}, &out, &clock);
+        player = std::make_unique<PlayerWhiteBox>(PlayerApplication {&window, nullptr, nullptr}, &out, &clock);
         player->SetSong(&song);
         undo = std::make_unique<UndoHistory>(song);
         take = std::make_unique<RecordingTake>(

@@ -13,6 +13,7 @@
 #include "config/PluginApi.h"
 #include "midi/MIDIOutBase.h"
 #include "midi/Player.h"
+#include "PlayerWhiteBox.h"
 #include "model/Event.h"
 #include "model/EventBase.h"
 #include "model/VDLFile.h"
@@ -292,7 +293,7 @@ struct TickPathGuard : ::testing::Test {
 TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
 {
     const uint32_t end = BuildSong(song);
-    Player player(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
+    PlayerWhiteBox player(PlayerApplication {&window, &modules, nullptr}, &out, &clock);
     player.endNotify = &window;
     player.SetSong(&song);
     player.Resume();

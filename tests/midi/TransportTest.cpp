@@ -1,6 +1,7 @@
 #include "RecordingOut.h"
 #include "base/MessageQueue.h"
 #include "midi/Player.h"
+#include "PlayerWhiteBox.h"
 #include "midi/TransportProgress.h"
 #include "model/VDLFile.h"
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct TransportTest : ::testing::Test {
     ManualTimeSource clock;
     MessageQueue window;
     MessageQueue ended;
-    std::unique_ptr<Player> player;
+    std::unique_ptr<PlayerWhiteBox> player;
 
     void SetUp() override
     {
@@ -33,7 +34,7 @@ struct TransportTest : ::testing::Test {
             EngineTest::SetEvents(song, i, {}, 0);
             song.tracks[static_cast<size_t>(i)].channel = static_cast<uint8_t>(i == 0 ? 0 : i - 1);
         }
-        player = std::make_unique<Player>(PlayerApplication {&window, nullptr, nullptr}, &out, &clock);
+        player = std::make_unique<PlayerWhiteBox>(PlayerApplication {&window, nullptr, nullptr}, &out, &clock);
         player->endNotify = &ended;
     }
     void Attach()

@@ -294,6 +294,21 @@ TEST_F(EditCommandsTest, QuantizeAndLumpChangeActOnTheSelection)
     EXPECT_EQ(history.Depth(), 2);
 }
 
+TEST_F(EditCommandsTest, QuantizeWithAStrengthBeyondZeroToHundredChangesNothing)
+{
+    EventList& list = song.Events(2);
+    list.Get(IndexAt(2, M))->time = M + 130;
+    list.Normalize();
+    for (int32_t strength : {150, -1, 101}) {
+        state.SelectRange(2, Position(1, 0), Position(2, 0));
+        told.clear();
+        EXPECT_FALSE(commands.Quantize(track2, 120, strength, false)) << strength;
+        EXPECT_EQ(MusicTimes(2).front(), M + 130) << strength;
+        EXPECT_EQ(history.Depth(), 0) << strength;
+        EXPECT_TRUE(told.empty()) << strength;
+    }
+}
+
 TEST_F(EditCommandsTest, SelectAllHonoursTheDisplayFilter)
 {
     EditDisplayFilter notesOnly;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -172,15 +173,53 @@ TEST_F(QuantizeTest, NeedsASong)
     EXPECT_THROW(Quantize(detached, nullptr, 120, 100, false), std::logic_error);
 }
 
+// A strength outside 0..100 would throw notes past their grid point, before
+// their measure or far beyond it; it is refused before the list is touched.
+TEST_F(QuantizeTest, StrengthOutsideZeroToHundredIsRefusedAndLeavesTheList)
+{
+    struct Case {
+        int32_t strength;
+        bool accepted;
+        uint32_t expectedTime; // of the note at 1930 on a grid of 120
+    };
+    const std::vector<Case> cases = {
+        {0, true, 1930},
+        {100, true, 1920},
+        {50, true, 1925},
+        {101, false, 1930},
+        {150, false, 1930},
+        {-1, false, 1930},
+        {-30, false, 1930},
+        {INT32_MAX, false, 1930},
+        {INT32_MIN, false, 1930},
+    };
+    for (const Case& c : cases) {
+        EventList& list = Track();
+        list.Clear();
+        list.Append(std::make_unique<Event>(60, 0, 1930, 100, 100));
+        list.Append(std::make_unique<Event>(EVENT_END, 0, 4000, 0, 0));
+        list.Normalize();
+        const std::vector<Snapshot> before = Snap(list);
+        if (c.accepted) {
+            Quantize(list, nullptr, 120, c.strength, true);
+        } else {
+            EXPECT_THROW(Quantize(list, nullptr, 120, c.strength, true), std::invalid_argument) << c.strength;
+            EXPECT_EQ(Snap(list), before) << c.strength;
+        }
+        EXPECT_EQ(list.Get(0)->time, c.expectedTime) << c.strength;
+        EXPECT_EQ(list.Get(0)->measure, 1) << c.strength;
+    }
+}
+
 // The sorted quantize against the insert-by-insert steps on random tracks:
 // random conductors, clustered times, all movable and staying kinds, masks
-// shorter than the list, strengths that overshoot, tracks without notes,
+// shorter than the list, strengths across 0..100, tracks without notes,
 // tracks that reach the last measure.
 TEST_F(QuantizeTest, MatchesTheStepByStepInsertOnRandomTracks)
 {
     std::mt19937 random(20261222);
     const std::vector<int32_t> grids = {0, 120, 160, 240, 480, 37, 1, 1920};
-    const std::vector<int32_t> strengths = {100, 50, 0, 75, 150, -30, 100};
+    const std::vector<int32_t> strengths = {100, 50, 0, 75, 1, 99, 100};
     const std::vector<uint8_t> otherKinds = {EVENT_CC, EVENT_PC, EVENT_CHANNEL, EVENT_TEXT, EVENT_WRD_ADVANCE};
     VDLFile expectedSong;
     for (int round = 0; round < 400; ++round) {

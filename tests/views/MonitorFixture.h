@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../midi/PlayerWhiteBox.h"
 #include "../midi/RecordingOut.h"
 #include "base/TextCodec.h"
 #include "config/Config.h"
@@ -41,7 +42,7 @@ struct MonitorFixture {
     RecordingOut out;
     ManualTimeSource clock;
     MessageQueue window;
-    std::unique_ptr<Player> player;
+    std::unique_ptr<PlayerWhiteBox> player;
 
     MonitorFixture()
     {
@@ -69,7 +70,7 @@ struct MonitorFixture {
             song.tracks[static_cast<size_t>(i)].channel = static_cast<uint8_t>(i == 0 ? 0 : i - 1);
             song.tracks[static_cast<size_t>(i)].module = 35;
         }
-        player = std::make_unique<Player>(PlayerApplication {&window, &modules, &settings}, &out, &clock);
+        player = std::make_unique<PlayerWhiteBox>(PlayerApplication {&window, &modules, &settings}, &out, &clock);
     }
 
     MonitorSource Source()
@@ -85,6 +86,8 @@ struct MonitorFixture {
     {
         for (int i = 0; i < n; ++i)
             player->ProcessTick();
+        // As the timer call does after its ticks.
+        player->Publish();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Fonts.h"
+#include "app/GuiGuard.h"
 
 namespace {
 class QtEnvironment : public ::testing::Environment {
@@ -13,7 +14,7 @@ public:
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<GuardedApplication>(argc, argv);
         InstallFontSubstitutes();
     }
     void TearDown() override { application.reset(); }

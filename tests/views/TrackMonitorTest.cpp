@@ -5,10 +5,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <set>
 
 #include "../app/FakeUserInterface.h"
 #include "MonitorFixture.h"
+#include "../midi/PlayerWhiteBox.h"
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
 #include "config/MemorySettingsStore.h"
@@ -123,7 +127,7 @@ TEST_F(TrackMonitorTest, HeaderShowsEveryMelodyTracksKeysAndTheirChords)
     const QImage& keys = header.Keyboard()->Picture();
     EXPECT_EQ(keys.pixelColor(MGadgetKeyboard::KeyRect(62).topLeft()), QColor(255, 0, 0));
     EXPECT_EQ(keys.pixelColor(MGadgetKeyboard::KeyRect(42).topLeft()), QColor(0, 0, 0));
-    EXPECT_EQ(header.Chord()->Text(), NameChords(player->keyCount, player->key));
+    EXPECT_EQ(header.Chord()->Text(), NameChords(ViewOf(*player).keyCount, ViewOf(*player).key));
     EXPECT_EQ(header.Chord()->Background(), QColor(Qt::white));
 }
 
@@ -162,7 +166,42 @@ TEST_F(TrackMonitorTest, ScreenshotWhileASongPlays)
     const QPoint chord(TTrackMonitor::HeaderLeft + monitor.Header()->Chord()->right - 2,
         TTrackMonitor::HeaderTop + monitor.Header()->Chord()->top + 1);
     EXPECT_EQ(shot.pixelColor(chord), QColor(255, 255, 255));
-    EXPECT_EQ(monitor.windowTitle(), QStringLiteral("演奏モニタ"));
+    EXPECT_EQ(monitor.windowTitle(), QStringLiteral("Monitor"));
+}
+
+// A window narrower than the columns scrolls sideways (scroll bar, Shift+wheel
+// over the rows) instead of cutting off the keyboards and chords; the plain
+// wheel still scrolls the rows.
+TEST_F(TrackMonitorTest, NarrowWindowScrollsSideways)
+{
+    Attach();
+    TTrackMonitor monitor(Source());
+    monitor.resize(400, 300);
+    monitor.show();
+    QApplication::processEvents();
+    QScrollBar* bar = monitor.Scroll()->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->maximum(), TTrackMonitor::MinimumContentWidth - 400);
+    EXPECT_GE(monitor.Rows()->width(), MonitorLayout::ContentWidth);
+
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, monitor.Rows()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(monitor.Rows(), &event);
+    };
+    wheel(Qt::ShiftModifier);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(monitor.Rows()->FirstRow(), 0); // the rows stayed
+    const int sideways = bar->value();
+    wheel(Qt::NoModifier);
+    EXPECT_EQ(bar->value(), sideways);
+    EXPECT_GT(monitor.Rows()->FirstRow(), 0);
+
+    // Wide enough: no scroll bar.
+    monitor.resize(TTrackMonitor::MinimumContentWidth + 40, 300);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST(TrackMonitorAppTest, CommandOpensTheMonitorInTheMainWindow)
@@ -185,11 +224,11 @@ TEST(TrackMonitorAppTest, CommandOpensTheMonitorInTheMainWindow)
     ASSERT_NE(monitor, nullptr);
     ASSERT_NE(app.Engine(), nullptr);
     // The rows read the application's engine.
-    app.Engine()->trackStates[1].controls[7].store(77);
+    PlayerWhiteBox::TrackStates(*app.Engine())[1].controls[7].store(77);
     Broadcast(Notification::Played, 1, 0);
     ASSERT_NE(monitor->Rows()->Row(1), nullptr);
     EXPECT_EQ(monitor->Rows()->Row(1)->values[0]->Text(), " 77");
-    EXPECT_EQ(windows.back()->windowTitle(), QStringLiteral("演奏モニタ"));
+    EXPECT_EQ(windows.back()->windowTitle(), QStringLiteral("Monitor"));
     app.MainWindow()->resize(1100, 600);
     windows.back()->showMaximized();
     QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MonitorFixture.h"
+#include "../midi/PlayerWhiteBox.h"
 #include "views/MonitorFont.h"
 #include "views/MonitorLayout.h"
 
@@ -126,7 +127,7 @@ TEST_F(TrackParameterTest, QuietRefreshesDoNotFlash)
     EXPECT_EQ(Row(1).values[0]->Text(), " 50");
     EXPECT_EQ(Row(1).values[0]->flash, 0);
     // Played with track -1 (a jump): quiet as well.
-    player->trackStates[1].controls[7].store(60);
+    PlayerWhiteBox::TrackStates(*player)[1].controls[7].store(60);
     rows->Notify(Notification::Played, -1, 0);
     EXPECT_EQ(Row(1).values[0]->Text(), " 60");
     EXPECT_EQ(Row(1).values[0]->flash, 0);
@@ -214,7 +215,7 @@ TEST_F(TrackParameterTest, ControlStepsStayWithinTheModulesRawRange)
     };
     Attach();
     MakeRows();
-    auto& state = player->trackStates[1];
+    auto& state = PlayerWhiteBox::TrackStates(*player)[1];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         state.program.store(9);
@@ -242,9 +243,9 @@ TEST_F(TrackParameterTest, ClickedBarStepsItsControlAndTheRowFlashes)
     Attach();
     MakeRows();
     const auto& row = Row(2);
-    player->trackStates[2].controls[11].store(100);
+    PlayerWhiteBox::TrackStates(*player)[2].controls[11].store(100);
     Click(*rows, *row.bars[2]); // Exp
-    EXPECT_EQ(player->trackStates[2].controls[11].load(), 101);
+    EXPECT_EQ(PlayerWhiteBox::TrackStates(*player)[2].controls[11].load(), 101);
     EXPECT_EQ(Sent(), (std::vector<Bytes> {{0xB1, 11, 101}}));
     EXPECT_EQ(row.values[2]->Text(), "101");
     EXPECT_EQ(row.values[2]->flash, MGadget::FlashSteps);
@@ -256,7 +257,7 @@ TEST_F(TrackParameterTest, SilentTrackStepsButSendsNothing)
     Attach();
     MakeRows();
     Click(*rows, *Row(1).program);
-    EXPECT_EQ(player->trackStates[1].program.load(), 1);
+    EXPECT_EQ(PlayerWhiteBox::TrackStates(*player)[1].program.load(), 1);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -267,25 +268,25 @@ TEST_F(TrackParameterTest, MuteSoloAndUnmuteAll)
     // Left click: mute (all sound off on the track's channel), then play again.
     Sent();
     Click(*rows, *Row(2).play);
-    EXPECT_TRUE(player->trackStates[2].muted.load());
+    EXPECT_TRUE(PlayerWhiteBox::TrackStates(*player)[2].muted.load());
     EXPECT_EQ(Sent(), (std::vector<Bytes> {{0xB1, 120, 0}}));
     EXPECT_EQ(Row(2).play->Text(), "Mute");
     Click(*rows, *Row(2).play);
-    EXPECT_FALSE(player->trackStates[2].muted.load());
+    EXPECT_FALSE(PlayerWhiteBox::TrackStates(*player)[2].muted.load());
     EXPECT_EQ(Row(2).play->Text(), "Play");
 
     // Double click on track 4: solo. The first click mutes it for a moment, the
     // double click solos it, and the button-up after it does nothing.
     DoubleClick(*rows, *Row(4).play);
     for (int t = 0; t < Player::TrackSlots; ++t)
-        EXPECT_EQ(player->trackStates[static_cast<size_t>(t)].muted.load(), t != 4) << "track " << t;
+        EXPECT_EQ(PlayerWhiteBox::TrackStates(*player)[static_cast<size_t>(t)].muted.load(), t != 4) << "track " << t;
     EXPECT_EQ(Row(4).play->Text(), "Play");
     EXPECT_EQ(Row(3).play->Text(), "Mute");
 
     // Right click on any play field: every track plays.
     Click(*rows, *Row(1).play, Qt::RightButton);
     for (int t = 0; t < Player::TrackSlots; ++t)
-        EXPECT_FALSE(player->trackStates[static_cast<size_t>(t)].muted.load()) << "track " << t;
+        EXPECT_FALSE(PlayerWhiteBox::TrackStates(*player)[static_cast<size_t>(t)].muted.load()) << "track " << t;
     EXPECT_EQ(Row(3).play->Text(), "Play");
 }
 
@@ -303,7 +304,7 @@ TEST_F(TrackParameterTest, HeldButtonRepeatsAfter700ThenEvery100And20WithBothBut
 {
     Attach();
     MakeRows();
-    auto& program = player->trackStates[1].program;
+    auto& program = PlayerWhiteBox::TrackStates(*player)[1].program;
     const MGadget& field = *Row(1).program;
     Press(*rows, field);
     EXPECT_EQ(program.load(), 1);
@@ -376,7 +377,7 @@ TEST_F(TrackParameterTest, UserGaugesFromTheSettings)
     EXPECT_EQ(row.values[9]->Text(), " 40");
     EXPECT_EQ(row.bars[9]->SegmentEnd(), 40 * (row.bars[9]->right - row.bars[9]->left) / 100);
     EXPECT_EQ(row.values[8]->gadgetId, 1 << 16 | 10);
-    player->trackStates[1].controls[91].store(100);
+    PlayerWhiteBox::TrackStates(*player)[1].controls[91].store(100);
     Click(*rows, *row.values[9]);
-    EXPECT_EQ(player->trackStates[1].controls[91].load(), 100); // module maximum 100
+    EXPECT_EQ(PlayerWhiteBox::TrackStates(*player)[1].controls[91].load(), 100); // module maximum 100
 }

@@ -1,0 +1,59 @@
+#include "dialogs/TSetupSheet.h"
+
+#include "config/Config.h"
+#include "dialogs/TMonitorDialog.h"
+#include "dialogs/TPropertySheet.h"
+
+TSetupSheet::TSetupSheet(Config& settings, const TMIDIOUTDialog::Devices& devices, std::function<void()> portsChanged)
+    : settings(settings), devices(devices), portsChanged(std::move(portsChanged))
+{}
+
+int TSetupSheet::Exec(QWidget* parent)
+{
+    TPropertySheet sheet(QStringLiteral("Setup..."), parent);
+    TMIDIOUTDialog::TData midi;
+    for (int port = 0; port < 4; ++port) {
+        midi.ports[port] = settings.PortDevice(port);
+        midi.portNames[port] = QString::fromStdString(settings.PortName(port));
+    }
+    midi.defaultModule = settings.DefaultModule;
+    midi.inport = settings.inport;
+    midi.inportName = QString::fromStdString(settings.inportName);
+    midi.inch = settings.inch;
+    midi.inthru = settings.inthru;
+    midi.metro1 = settings.metro1;
+    midi.metro2 = settings.metro2;
+    auto* midiPage = new TMIDIOUTDialog(midi, devices);
+    midiPage->SetReopenHandler([this, &midi] {
+        for (int port = 0; port < 4; ++port) {
+            if (settings.PortDevice(port) != midi.ports[port]) {
+                settings.PortDevice(port) = midi.ports[port];
+                const int index = midi.ports[port];
+                settings.PortName(port) = index >= 0 && index < devices.outputs.size()
+                    ? devices.outputs[index].toStdString()
+                    : std::string();
+            }
+        }
+        if (settings.inport != midi.inport) {
+            settings.inport = midi.inport;
+            settings.inportName = midi.inport >= 0 && midi.inport < devices.inputs.size()
+                ? devices.inputs[midi.inport].toStdString()
+                : std::string();
+        }
+        settings.inthru = midi.inthru;
+        settings.inch = midi.inch;
+        settings.DefaultModule = midi.defaultModule;
+        if (portsChanged)
+            portsChanged();
+    });
+    TMonitorDialog::TData monitor {settings.noanime};
+    auto* monitorPage = new TMonitorDialog(monitor);
+    sheet.AddPage(midiPage, QStringLiteral("MIDI OUT"));
+    sheet.AddPage(monitorPage, QStringLiteral("Monitor"));
+    sheet.SetAppliedHandler([this, &midi, &monitor] {
+        settings.metro1 = midi.metro1;
+        settings.metro2 = midi.metro2;
+        settings.noanime = monitor.noanime;
+    });
+    return sheet.exec();
+}
