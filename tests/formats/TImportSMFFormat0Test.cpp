@@ -213,6 +213,7 @@ struct Case {
     // there, format 0 always.
     std::vector<int> channels;
     int messages;
+    bool portsFirst = false; // the song starts with port prefixes, before any channel message
 };
 
 TEST(TImportSMFFormat0, SharedDecodingGivesTheSongOfTheSameMessagesAsFormat1)
@@ -221,10 +222,13 @@ TEST(TImportSMFFormat0, SharedDecodingGivesTheSongOfTheSameMessagesAsFormat1)
         {"every channel", 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 6000},
         {"a few channels, rhythm among them", 23, {0, 9, 15}, 4000},
         {"one channel", 5, {9}, 2500},
+        {"port prefixes before the first channel message", 31, {2, 9, 12}, 2000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Message> song = Song(c.seed, c.channels, c.messages);
+        std::vector<Message> song = Song(c.seed, c.channels, c.messages);
+        if (c.portsFirst)
+            song.insert(song.begin(), {{0, Meta(0x21, Of({1}))}, {0, Meta(0x21, Of({2}))}});
         const uint32_t end = song.back().time + 480;
         const auto format0 = Import(AsFormat0(song, end));
         const auto format1 = Import(AsFormat1(song, end));
