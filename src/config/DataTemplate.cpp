@@ -1,5 +1,7 @@
 #include "config/DataTemplate.h"
 #include "config/VirtualControl.h"
+#include <algorithm>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -101,14 +103,16 @@ enum class Function { none, nrpna, rpnd, rpna };
 
 class Compiler {
 public:
-    explicit Compiler(std::string_view text) : text_(text) {}
+    Compiler(std::string_view text, size_t capacity) : text_(text), capacity_(capacity) {}
 
     CompiledTemplate Run()
     {
+        // Room for the longest token: a quoted text as long as the whole text.
+        std::vector<uint8_t> buffer(std::max(kCapacity, text_.size() + 2));
+        uint8_t* token = buffer.data();
         SkipBlanks();
         while (pos_ < text_.size()) {
             size_t start = pos_;
-            uint8_t token[kCapacity];
             size_t count = 0;
             if (!ReadToken(token, count)) {
                 result_.badToken = true;
@@ -119,7 +123,7 @@ public:
                 result_.errorText = std::string(text_.substr(start, end - start));
                 break;
             }
-            if (result_.bytes.size() + count > kCapacity) {
+            if (result_.bytes.size() + count > capacity_) {
                 result_.full = true;
                 break;
             }
@@ -159,7 +163,7 @@ private:
         if (c == '"') {
             ++pos_;
             out[count++] = kQuote;
-            // At most kCapacity - 2 characters can ever fit; a longer text is still
+            // At most capacity - 2 characters can ever fit; a longer text is still
             // consumed whole and then does not fit.
             size_t begin = pos_;
             while (pos_ < text_.size() && text_[pos_] != '"')
@@ -167,8 +171,8 @@ private:
             size_t length = pos_ - begin;
             if (pos_ < text_.size())
                 ++pos_; // closing quote
-            if (length + 2 > kCapacity) {
-                count = kCapacity + 1;
+            if (length + 2 > capacity_) {
+                count = capacity_ + 1;
                 return true;
             }
             for (size_t i = 0; i < length; ++i)
@@ -308,6 +312,7 @@ private:
     }
 
     std::string_view text_;
+    size_t capacity_;
     size_t pos_ = 0;
     CompiledTemplate result_;
 };
@@ -390,7 +395,12 @@ size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity,
 }
 } // namespace
 
-CompiledTemplate CompileTemplate(std::string_view text) { return Compiler(text).Run(); }
+CompiledTemplate CompileTemplate(std::string_view text) { return Compiler(text, kCapacity).Run(); }
+
+CompiledTemplate CompileTemplate(std::string_view text, size_t capacity)
+{
+    return Compiler(text, std::min(capacity, kUnlimited)).Run();
+}
 
 std::string FormatTemplate(const uint8_t* bytes, size_t length)
 {
