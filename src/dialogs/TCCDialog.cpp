@@ -97,8 +97,8 @@ void TCCDialog::accept()
     if (gateEdit->isEnabled()) {
         const int64_t low = int64_t {control.gate_min} + control.gate_offset;
         const int64_t high = int64_t {control.gate_max} + control.gate_offset;
-        const int64_t gate
-            = std::clamp<int64_t>(EventFields::LeadingNumber(gateEdit->text()), std::min(low, high), std::max(low, high));
+        const int64_t gate = std::clamp<int64_t>(
+            EventFields::LeadingNumber(gateEdit->text()), std::min(low, high), std::max(low, high));
         data.gate = static_cast<uint16_t>(std::clamp<int64_t>(gate, 0, EventFields::MaxGate));
     }
     QDialog::accept();

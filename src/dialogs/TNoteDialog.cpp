@@ -1,6 +1,5 @@
 #include "dialogs/TNoteDialog.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -86,24 +85,25 @@ TNoteDialog::TNoteDialog(QWidget* parent, const TData& data, const TimeSignature
         lengthList->addItem(QString::fromLatin1(length.text));
     gateColumn->addWidget(lengthList);
 
-    velocityBox = new QComboBox(this);
-    velocityBox->setEditable(true);
-    velocityBox->setInsertPolicy(QComboBox::NoInsert);
-    velocityBox->lineEdit()->setValidator(EventFields::Digits(this));
+    auto* velocityColumn = new QVBoxLayout;
+    velocityEdit = new QLineEdit(QString::number(data.velocity), this);
+    velocityEdit->setValidator(EventFields::Digits(this));
+    velocityList = new QListWidget(this);
     QStringList items;
     for (int32_t velocity : recent)
         if (velocity >= 0)
             items << QString::number(velocity);
     items.sort();
-    velocityBox->addItems(items);
-    velocityBox->setEditText(QString::number(data.velocity));
+    velocityList->addItems(items);
+    velocityColumn->addWidget(velocityEdit);
+    velocityColumn->addWidget(velocityList);
 
     for (QListWidget* list : {octaveList, noteList, lengthList})
         list->setMinimumHeight(list->sizeHintForRow(0) * 10);
     lists->addWidget(octaveList, 1, 0);
     lists->addWidget(noteList, 1, 1);
     lists->addLayout(gateColumn, 1, 2);
-    lists->addWidget(velocityBox, 1, 3, Qt::AlignTop);
+    lists->addLayout(velocityColumn, 1, 3);
     layout->addLayout(lists);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -119,6 +119,10 @@ TNoteDialog::TNoteDialog(QWidget* parent, const TData& data, const TimeSignature
         const int64_t gate = int64_t {NoteLengths[static_cast<size_t>(row)].value} * resolution / 48;
         gateEdit->setText(QString::number(std::min<int64_t>(gate, EventFields::MaxGate)));
     });
+    connect(velocityList, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            velocityEdit->setText(text);
+    });
     gateEdit->setFocus();
 }
 
@@ -127,8 +131,8 @@ void TNoteDialog::accept()
     const int octaveLine = octaveList->currentRow() >= 0 ? octaveList->currentRow() : data.note / 12;
     const int noteLine = std::max(noteList->currentRow(), 0);
     data.note = static_cast<uint8_t>(std::min(noteLine + octaveLine * 12, 127));
-    data.velocity = static_cast<uint16_t>(
-        std::clamp<int64_t>(EventFields::LeadingNumber(velocityBox->currentText()), 0, MaxVelocity));
+    data.velocity
+        = static_cast<uint16_t>(std::clamp<int64_t>(EventFields::LeadingNumber(velocityEdit->text()), 0, MaxVelocity));
     data.gate = static_cast<uint16_t>(
         std::clamp<int64_t>(EventFields::LeadingNumber(gateEdit->text()), 0, EventFields::MaxGate));
     Remember(data.velocity);

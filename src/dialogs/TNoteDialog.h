@@ -5,7 +5,6 @@
 
 #include "model/Position.h"
 
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -49,7 +48,9 @@ public:
     QListWidget* NoteList() const { return noteList; }
     QListWidget* LengthList() const { return lengthList; }
     QLineEdit* GateEdit() const { return gateEdit; }
-    QComboBox* VelocityBox() const { return velocityBox; }
+    // The velocity: an edit over an always visible list of the recent velocities.
+    QLineEdit* VelocityEdit() const { return velocityEdit; }
+    QListWidget* VelocityList() const { return velocityList; }
     QLineEdit* LocationEdit() const { return locationEdit; }
     QPushButton* DeleteButton() const { return deleteButton; }
 
@@ -64,6 +65,7 @@ private:
     QListWidget* noteList;
     QLineEdit* gateEdit;
     QListWidget* lengthList;
-    QComboBox* velocityBox;
+    QLineEdit* velocityEdit;
+    QListWidget* velocityList;
     QPushButton* deleteButton;
 };

@@ -49,6 +49,8 @@ QGroupBox* Group(QWidget* owner, const QString& title, QLineEdit*& edit, QListWi
     edit->setValidator(EventFields::Digits(group));
     list = new QListWidget(group);
     list->setMinimumHeight(list->fontMetrics().height() * 12);
+    // Room for "000 " and a 15-byte name.
+    list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QStringLiteral("000 Acoustic Bass")) + 24);
     layout->addWidget(edit);
     layout->addWidget(list);
     return group;
@@ -69,7 +71,7 @@ TPCDialog::TPCDialog(
     auto* layout = new QVBoxLayout(this);
     locationEdit = EventFields::AddLocation(this, layout, data.position);
     auto* groups = new QHBoxLayout;
-    groups->addWidget(Group(this, tr("MAP"), mapEdit, mapList));
+    groups->addWidget(Group(this, tr("MAP"), mapEdit, mapList), 1);
     groups->addWidget(Group(this, tr("PC#"), programEdit, programList), 2);
     groups->addWidget(Group(this, tr("BANK"), bankEdit, bankList), 2);
     layout->addLayout(groups);
@@ -221,7 +223,8 @@ void TPCDialog::Send(uint8_t status, uint8_t data1, uint8_t data2)
 {
     if (!out || !ChannelOk())
         return;
-    const uint32_t message = static_cast<uint32_t>(status | channel) | (uint32_t {data1} << 8) | (uint32_t {data2} << 16);
+    const uint32_t message
+        = static_cast<uint32_t>(status | channel) | (uint32_t {data1} << 8) | (uint32_t {data2} << 16);
     out->ShortMsg(SendingTrack, port, message);
 }
 

@@ -33,8 +33,8 @@ public:
     static constexpr int NoBank = 255;
 
     // out may be null (nothing is sent); channel 0-15, anything else sends nothing.
-    TPCDialog(QWidget* parent, const TData& data, const ModuleInformation& module, int port, int channel,
-        MIDIOutBase* out);
+    TPCDialog(
+        QWidget* parent, const TData& data, const ModuleInformation& module, int port, int channel, MIDIOutBase* out);
     ~TPCDialog() override;
     const TData& Data() const { return data; }
     void accept() override;

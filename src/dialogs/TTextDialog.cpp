@@ -106,8 +106,9 @@ bool TTextDialog::AcceptExclusive()
     const std::string bytes = TextCodec::Utf8ToCp932(text.toStdString());
     const CompiledTemplate compiled = CompileTemplate(bytes, TemplateCode::kUnlimited);
     if (!compiled.ok()) {
-        warn(this, tr("エクスクルーシブを解釈できません: %1")
-                       .arg(QString::fromStdString(TextCodec::Cp932ToUtf8(compiled.errorText))));
+        warn(this,
+            tr("エクスクルーシブを解釈できません: %1")
+                .arg(QString::fromStdString(TextCodec::Cp932ToUtf8(compiled.errorText))));
         // The offending token is selected for correction.
         const QString before = QString::fromStdString(TextCodec::Cp932ToUtf8(bytes.substr(0, compiled.errorOffset)));
         const QString token = QString::fromStdString(TextCodec::Cp932ToUtf8(compiled.errorText));

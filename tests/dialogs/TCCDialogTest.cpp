@@ -105,22 +105,19 @@ TEST(CCDialog, TypedNumbersAreHeldToTheControlsRange)
         {"pan above its maximum", Cc(Pan, 64), typeValue("100"), QDialog::Accepted, Pan, 127, 0},
         {"volume refuses a minus", Cc(Volume, 100), typeValue("-5"), QDialog::Accepted, Volume, 5, 0},
         {"volume 300 held", Cc(Volume, 100), typeValue("300"), QDialog::Accepted, Volume, 127, 0},
-        {"gate typed",
-            Cc(DrumLevel, 90, 38),
+        {"gate typed", Cc(DrumLevel, 90, 38),
             [&](TCCDialog& d) {
                 Retype(d.GateEdit(), "42");
                 QTest::keyClick(d.GateEdit(), Qt::Key_Return);
             },
             QDialog::Accepted, DrumLevel, 90, 42},
-        {"gate above its maximum",
-            Cc(DrumLevel, 90, 38),
+        {"gate above its maximum", Cc(DrumLevel, 90, 38),
             [&](TCCDialog& d) {
                 Retype(d.GateEdit(), "70000");
                 ok(d);
             },
             QDialog::Accepted, DrumLevel, 90, 127},
-        {"another control, numbers kept: pan 0 becomes volume 0",
-            Cc(Pan, 64),
+        {"another control, numbers kept: pan 0 becomes volume 0", Cc(Pan, 64),
             [&](TCCDialog& d) {
                 ClickRow(d.ControlList(), Volume);
                 EXPECT_EQ(d.ValueEdit()->text(), "0");
@@ -128,8 +125,7 @@ TEST(CCDialog, TypedNumbersAreHeldToTheControlsRange)
                 ok(d);
             },
             QDialog::Accepted, Volume, 0, 0},
-        {"keys move to the control below",
-            Cc(DrumLevel, 90, 38),
+        {"keys move to the control below", Cc(DrumLevel, 90, 38),
             [&](TCCDialog& d) {
                 QTest::keyClick(d.ControlList(), Qt::Key_Down);
                 EXPECT_FALSE(d.ValueEdit()->isEnabled());
@@ -137,8 +133,7 @@ TEST(CCDialog, TypedNumbersAreHeldToTheControlsRange)
                 ok(d);
             },
             QDialog::Accepted, Reset, 90, 38},
-        {"Escape after changes",
-            Cc(Pan, 64),
+        {"Escape after changes", Cc(Pan, 64),
             [&](TCCDialog& d) {
                 ClickRow(d.ControlList(), Volume);
                 Retype(d.ValueEdit(), "3");

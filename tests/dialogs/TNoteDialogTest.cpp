@@ -1,6 +1,5 @@
 #include "dialogs/TNoteDialog.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -73,7 +72,7 @@ TEST_F(NoteDialog, OpensOnTheNoteNamedInTheKeyOfItsMeasure)
         EXPECT_EQ(dialog.LocationEdit()->text(), "   3:0120");
         EXPECT_TRUE(dialog.LocationEdit()->isReadOnly());
         EXPECT_EQ(dialog.GateEdit()->text(), "240");
-        EXPECT_EQ(dialog.VelocityBox()->currentText(), "100");
+        EXPECT_EQ(dialog.VelocityEdit()->text(), "100");
         EXPECT_EQ(dialog.windowTitle(), "Note");
     }
 }
@@ -150,13 +149,13 @@ TEST_F(NoteDialog, KeysAndClicksLeaveTheEventValues)
             QDialog::Accepted, Note(61, 0)},
         {"velocity 200 held at 127", 61, 480,
             [&](TNoteDialog& d) {
-                Retype(d.VelocityBox()->lineEdit(), "200");
+                Retype(d.VelocityEdit(), "200");
                 ok(d);
             },
             QDialog::Accepted, Note(61, 240, 127)},
         {"velocity 7", 61, 480,
             [&](TNoteDialog& d) {
-                Retype(d.VelocityBox()->lineEdit(), "7");
+                Retype(d.VelocityEdit(), "7");
                 ok(d);
             },
             QDialog::Accepted, Note(61, 240, 7)},
@@ -169,7 +168,7 @@ TEST_F(NoteDialog, KeysAndClicksLeaveTheEventValues)
             QDialog::Rejected, Note(61)},
         {"Cancel", 61, 480,
             [&](TNoteDialog& d) {
-                Retype(d.VelocityBox()->lineEdit(), "1");
+                Retype(d.VelocityEdit(), "1");
                 Click(ButtonNamed(d, "キャンセル"));
             },
             QDialog::Rejected, Note(61)},
@@ -198,7 +197,7 @@ TEST_F(NoteDialog, RecentVelocitiesAreSharedNewestFirst)
     auto confirm = [&](const QString& velocity) {
         TNoteDialog dialog(nullptr, Note(60), conductor);
         RunModal(dialog, [&] {
-            Retype(dialog.VelocityBox()->lineEdit(), velocity);
+            Retype(dialog.VelocityEdit(), velocity);
             Click(ButtonNamed(dialog, "OK"));
         });
     };
@@ -210,17 +209,27 @@ TEST_F(NoteDialog, RecentVelocitiesAreSharedNewestFirst)
     // The next dialog offers them, sorted as text.
     {
         TNoteDialog dialog(nullptr, Note(60, 240, 64), conductor);
-        ASSERT_EQ(dialog.VelocityBox()->count(), 2);
-        EXPECT_EQ(dialog.VelocityBox()->itemText(0), "100");
-        EXPECT_EQ(dialog.VelocityBox()->itemText(1), "80");
-        EXPECT_EQ(dialog.VelocityBox()->currentText(), "64");
+        ASSERT_EQ(dialog.VelocityList()->count(), 2);
+        EXPECT_EQ(dialog.VelocityList()->item(0)->text(), "100");
+        EXPECT_EQ(dialog.VelocityList()->item(1)->text(), "80");
+        EXPECT_EQ(dialog.VelocityEdit()->text(), "64");
+        // A click on a recent velocity puts it into the edit.
+        EXPECT_EQ(RunModal(dialog,
+                      [&] {
+                          ClickRow(dialog.VelocityList(), 1);
+                          Click(ButtonNamed(dialog, "OK"));
+                      }),
+            QDialog::Accepted);
+        EXPECT_EQ(dialog.Data().velocity, 80);
     }
+    const TNoteDialog::RecentVelocities afterPick = {80, 100, -1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(TNoteDialog::Recent(), afterPick);
 
     // Ten more distinct velocities push the oldest out; one repeated from the
     // tenth entry drops entry 9 rather than itself.
     for (int v = 1; v <= 10; ++v)
         confirm(QString::number(v));
-    const TNoteDialog::RecentVelocities afterTen = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    const TNoteDialog::RecentVelocities afterTen = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}; // 80 and 100 fell off
     EXPECT_EQ(TNoteDialog::Recent(), afterTen);
     confirm("1");
     const TNoteDialog::RecentVelocities afterRepeat = {1, 10, 9, 8, 7, 6, 5, 4, 3, 2};
