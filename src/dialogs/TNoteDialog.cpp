@@ -113,12 +113,16 @@ TNoteDialog::TNoteDialog(QWidget* parent, const TData& data, const TimeSignature
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(deleteButton, &QPushButton::clicked, this, [this] { done(DeleteResult); });
-    connect(lengthList, &QListWidget::currentRowChanged, this, [this](int row) {
+    // A length chosen by key or by click, also the line already chosen, fills the gate.
+    auto fillGate = [this](int row) {
         if (row < 0 || row >= static_cast<int>(NoteLengths.size()))
             return;
         const int64_t gate = int64_t {NoteLengths[static_cast<size_t>(row)].value} * resolution / 48;
         gateEdit->setText(QString::number(std::min<int64_t>(gate, EventFields::MaxGate)));
-    });
+    };
+    connect(lengthList, &QListWidget::currentRowChanged, this, fillGate);
+    connect(lengthList, &QListWidget::itemClicked, this,
+        [this, fillGate](QListWidgetItem* item) { fillGate(lengthList->row(item)); });
     connect(velocityList, &QListWidget::currentTextChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
             velocityEdit->setText(text);

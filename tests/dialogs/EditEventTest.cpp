@@ -76,7 +76,7 @@ TEST(EditEvent, OpensTheDialogOfTheKindAndAppliesItsResult)
         std::function<void(QDialog&)> drive;
         int result;
         std::function<void(std::vector<EventBase>&, EventList&)> expect; // edits the "before" bases
-        int changes;                                                      // beforeChange calls
+        int changes;                                                     // beforeChange calls
     };
     const std::vector<Case> cases = {
         {"note: octave 5, velocity 30", 0,

@@ -117,6 +117,23 @@ TEST_F(NoteDialog, KeysAndClicksLeaveTheEventValues)
                 ok(d);
             },
             QDialog::Accepted, Note(61, 160)},
+        {"8/3 again after typing", 61, 480,
+            [&](TNoteDialog& d) {
+                ClickRow(d.LengthList(), 9);
+                Retype(d.GateEdit(), "5");
+                ClickRow(d.LengthList(), 9);
+                ok(d);
+            },
+            QDialog::Accepted, Note(61, 160)},
+        {"lengths by key: 32. at 480", 61, 480,
+            [&](TNoteDialog& d) {
+                d.LengthList()->setFocus();
+                QTest::keyClick(d.LengthList(), Qt::Key_Home); // the first key enters the list at "1"
+                EXPECT_EQ(d.GateEdit()->text(), "1920");
+                QTest::keyClick(d.LengthList(), Qt::Key_End);
+                ok(d);
+            },
+            QDialog::Accepted, Note(61, 90)},
         {"2. at 96", 61, 96,
             [&](TNoteDialog& d) {
                 ClickRow(d.LengthList(), 2);
