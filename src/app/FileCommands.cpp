@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 
+#include "app/AutosaveController.h"
 #include "app/DataManDispatcher.h"
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
@@ -99,6 +100,8 @@ void TVardelApplication::NewSong()
     lastGate = 0;
     lastVelocity = 100;
     document.undo.Clear();
+    if (autosave)
+        autosave->SongSaved();
 }
 
 void TVardelApplication::OpenCommand()
@@ -188,6 +191,8 @@ void TVardelApplication::SaveSong()
         return;
     }
     document.modified = false;
+    if (autosave)
+        autosave->SongSaved();
     UpdateTitle();
     settings.AddToHistory(document.filePath);
     if (mainFrame)

@@ -65,6 +65,7 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
     store.WriteNumber("inport", -1);
     PrintingUserInterface ui;
     TVardelApplication application(store, ui);
+    application.DisableAutosave();
     application.InitMainWindow();
     if (options.registerViews)
         options.registerViews(application);

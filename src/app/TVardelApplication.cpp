@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "app/AppMessageFilter.h"
+#include "app/AutosaveController.h"
 #include "app/DataManDispatcher.h"
 #include "app/GuiGuard.h"
 #include "app/QtMessageTarget.h"
@@ -61,6 +62,8 @@ TVardelApplication::TVardelApplication(SettingsStore& store, UserInterface& ui) 
 
 TVardelApplication::~TVardelApplication()
 {
+    // A clean end: the autosave goes first, while the main window still exists.
+    autosave.reset();
     if (messageFilter)
         qApp->removeEventFilter(messageFilter.get());
     DestroyMainWindow();
@@ -116,7 +119,12 @@ bool TVardelApplication::InitInstance(const std::vector<std::string>& arguments)
     NewSong();
     OpenView(Cmd::ViewTrackWindow, 1);
     OpenView(Cmd::ViewTrackList, 0);
-    if (arguments.size() == 1)
+    autosave
+        = std::make_unique<AutosaveController>(*this, autosaveDisabled ? std::string() : AutosaveFolder::DefaultPath());
+    autosave->SetMinutes(settings.AutosaveMinutes);
+    // A song taken back from an autosave is not replaced by the named file.
+    const bool recovered = autosave->OfferRecovery();
+    if (arguments.size() == 1 && !recovered)
         OpenFile(arguments.front(), document.song, false);
     mainFrame->setAcceptDrops(true);
     return true;
@@ -293,6 +301,11 @@ void TVardelApplication::HandleNotification(int code, int a, int b)
 {
     if (Notification::IsContentChange(code)) {
         document.modified = true;
+        if (autosave)
+            autosave->SongChanged();
+        // A change that undo or redo did not make leaves nothing to redo onto.
+        if (!document.undo.Restoring())
+            document.undo.ClearRedo();
         if (player)
             player->Refresh();
         SetThruTrack(thruTrack);
@@ -336,6 +349,8 @@ const std::vector<TVardelApplication::AppCommand>& TVardelApplication::Commands(
         {Cmd::Conductor, Cmd::Conductor, [](App& app, int) { app.ConductorCommand(); }},
         {Cmd::Undo, Cmd::Undo, [](App& app, int) { app.document.undo.Undo(); }, nullptr,
             [](App& app, CommandEnabler& enabler) { enabler.Enable(app.document.undo.CanUndo()); }},
+        {Cmd::Redo, Cmd::Redo, [](App& app, int) { app.document.undo.Redo(); }, nullptr,
+            [](App& app, CommandEnabler& enabler) { enabler.Enable(app.document.undo.CanRedo()); }},
         {Cmd::Exit, Cmd::Exit, [](App& app, int) { app.ExitCommand(); }},
         {Cmd::Setup, Cmd::Setup, [](App& app, int) { app.SetupCommand(); }},
         {Cmd::ReloadModules, Cmd::ReloadModules, [](App& app, int) { app.ReloadModules(); }},
@@ -447,6 +462,8 @@ void TVardelApplication::SetupCommand()
         OpenMidiOut(messages);
     });
     sheet.Exec(mainFrame.get());
+    if (autosave)
+        autosave->SetMinutes(settings.AutosaveMinutes);
     // Written however the sheet was closed.
     SaveSettings();
 }

@@ -23,6 +23,7 @@ class MidiIn2;
 class Player;
 class AppMessageFilter;
 class QtMessageTarget;
+class AutosaveController;
 
 // The application object: owns the settings, the module tables, the one song,
 // the MIDI devices and the engine, and drives start-up, the file commands and
@@ -170,6 +171,11 @@ public:
     int thruTrack = -1; // the echo-back track, set again whenever the ports change
 
     UserInterface& Ui() const { return ui; }
+    // Null until start-up has made it (InitInstance).
+    AutosaveController* Autosave() const { return autosave.get(); }
+    // Before InitInstance: no autosaves and no recovery question (a screenshot
+    // run must not touch the user's autosaves).
+    void DisableAutosave() { autosaveDisabled = true; }
     SettingsStore& Store() const { return store; }
 
 private:
@@ -220,4 +226,6 @@ private:
     std::map<int, View> views;
     RecordingDialogHooks recordingHooks;
     QWidget* recordingDialog = nullptr; // owned by the main window
+    std::unique_ptr<AutosaveController> autosave;
+    bool autosaveDisabled = false;
 };

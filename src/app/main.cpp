@@ -14,6 +14,7 @@
 #include "app/TVardelApplication.h"
 #include "qtsettings/QtSettingsStore.h"
 #include "views/TTrackMonitor.h"
+#include "views/TrackWindowViews.h"
 
 namespace {
 void Usage()
@@ -72,7 +73,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!screenshot.output.empty()) {
-        screenshot.registerViews = [](TVardelApplication& app) { RegisterTrackMonitor(app); };
+        screenshot.registerViews = [](TVardelApplication& app) {
+            RegisterTrackMonitor(app);
+            RegisterTrackWindows(app);
+        };
         return RunScreenshot(screenshot, arguments);
     }
 
@@ -81,6 +85,7 @@ int main(int argc, char** argv)
     TVardelApplication application(store, ui);
     application.InitMainWindow();
     RegisterTrackMonitor(application);
+    RegisterTrackWindows(application);
     ui.SetParent(application.MainWindow());
     application.MainWindow()->show();
     if (!application.InitInstance(arguments))

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/LockObjectBase.h"
+#include <atomic>
 #include <mutex>
 
 // A re-entrant lock: the holding thread may lock it again and must unlock it as
@@ -14,6 +15,9 @@ public:
     void Unlock() override;
     // For code that must not block (the tick path's guard in tests).
     bool TryLock();
+    // True while another thread waits in Lock: a long holder (a song written
+    // out) can then step aside for a moment.
+    bool Contended() const { return waiting.load(std::memory_order_acquire) > 0; }
 
     // BasicLockable, so std::lock_guard / std::unique_lock work too.
     void lock() { Lock(); }
@@ -21,4 +25,5 @@ public:
 
 private:
     std::recursive_mutex mutex;
+    std::atomic<int> waiting {0};
 };

@@ -1,9 +1,11 @@
 #include "base/SafeFileWriter.h"
+#include "base/SaveLeftovers.h"
 #include <cerrno>
 #include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -30,12 +32,6 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 mode_t CurrentUmask()
 {
     const mode_t mask = ::umask(0);
@@ -58,7 +54,7 @@ bool SafeFileWriter::Create()
         return false;
     // Hidden name next to the target; mkstemp picks a fresh suffix, so an old
     // leftover of a killed save never gets in the way.
-    std::string pattern = FolderOf(targetPath) + "/." + NameOf(targetPath) + ".save-XXXXXX";
+    std::string pattern = SaveLeftovers::PrefixFor(targetPath) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -68,6 +64,9 @@ bool SafeFileWriter::Create()
     }
     descriptor = fd;
     temporaryPath.assign(name.data());
+    // Held until the rename: the mark of a save in progress, which the clean-up
+    // of leftovers of killed saves leaves alone.
+    ::flock(descriptor, LOCK_EX | LOCK_NB);
     // mkstemp creates the file for its owner only; give the new file the old
     // one's permissions, or what a plainly created file would get.
     struct stat old {};
@@ -108,15 +107,24 @@ bool SafeFileWriter::Commit()
     // fsync reports write-back errors (for example a full disk on a file system
     // that allocates late), so its result decides as much as the writes do.
     bool ok = ::fsync(descriptor) == 0;
+    // A second descriptor keeps the lock through the rename; closing the first
+    // one still reports the errors that close may give.
+    const int lockHolder = ::dup(descriptor);
     ok = (::close(descriptor) == 0) && ok;
     descriptor = -1;
     if (!ok || ::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
         failed = true;
         Abandon();
+        if (lockHolder >= 0)
+            ::close(lockHolder);
         return false;
     }
+    if (lockHolder >= 0)
+        ::close(lockHolder);
     committed = true;
     temporaryPath.clear();
+    // What earlier saves of this file left when they were killed.
+    SaveLeftovers::RemoveFor(targetPath);
     // The rename is durable only once the folder's entry is on disk. The file
     // itself is complete either way, so a folder that cannot be synced (some
     // file systems refuse fsync on folders) does not fail the save.

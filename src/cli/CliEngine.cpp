@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -153,8 +154,13 @@ void StatusLine(const Player& player, uint32_t songEnd)
 int CliExportSMF(VDLFile& song, const std::string& path)
 {
     auto modules = LoadModules();
-    if (!ExportSMFFile(song, path, modules.get()))
-        return CliFail(path, SongFileMessages::WriteError, "cannot write the Standard MIDI File");
+    try {
+        if (!ExportSMFFile(song, path, modules.get()))
+            return CliFail(path, SongFileMessages::WriteError, "cannot write the Standard MIDI File");
+    } catch (const std::exception& error) {
+        // An internal fault of the render: the file is left as it was.
+        return CliFail(path, SongFileMessages::Failed, error.what());
+    }
     return 0;
 }
 
@@ -220,9 +226,10 @@ int CliPlay(const std::vector<std::string>& args)
     } else {
         if (o.hasFrom)
             player.PlayAtHS(o.from.measure, o.from.tick);
+        // A start alone only moves the position while stopped: play from there to the end.
         if (o.hasTo)
             player.PlayTo(o.to.measure, o.to.tick);
-        else if (!o.hasFrom)
+        else
             player.Resume();
     }
     const bool terminal = ::isatty(STDERR_FILENO);
@@ -242,6 +249,9 @@ int CliPlay(const std::vector<std::string>& args)
     player.SilenceAll();
     if (terminal)
         std::fprintf(stderr, "\n");
+    if (const uint32_t dropped = player.DroppedNotes())
+        std::fprintf(stderr, "vardel-cli: %s: warning: %u notes not played (more than %d held on one track)\n",
+            file.c_str(), dropped, Player::NoteSlots);
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // vardel-cli: convert, inspect and audition songs from a shell.
 #include "cli/CliCommand.h"
+#include "formats/SongFileReader.h"
 #include <cstring>
+#include <exception>
 #include <iostream>
 
 namespace {
@@ -32,7 +34,15 @@ int main(int argc, char** argv)
                 std::cout << "usage: vardel-cli " << command.synopsis << "\n\n" << command.help << "\n";
                 return 0;
             }
-        return command.run(args);
+        // An internal error ends the command like any other failure: one line
+        // and exit code 1, never an abort.
+        try {
+            return command.run(args);
+        } catch (const std::exception& error) {
+            return CliFail(command.name, SongFileMessages::Failed, error.what());
+        } catch (...) {
+            return CliFail(command.name, SongFileMessages::Failed, "unknown error");
+        }
     }
     std::cerr << "vardel-cli: unknown command '" << argv[1] << "'\n";
     ToolHelp(std::cerr);

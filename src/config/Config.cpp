@@ -71,6 +71,9 @@ void Config::LoadSettings(const SettingsStore& store, const std::string& iniPath
     text("MidiApi", MidiApi);
     text("SoundFont", SoundFont);
     text("AudioDriver", AudioDriver);
+    number("AutosaveMinutes", AutosaveMinutes);
+    if (AutosaveMinutes < 0)
+        AutosaveMinutes = 0;
     LoadUserGauges(iniPath, files);
 }
 
@@ -116,6 +119,7 @@ void Config::SaveSettings(SettingsStore& store) const
     store.WriteString("MidiApi", MidiApi);
     store.WriteString("SoundFont", SoundFont);
     store.WriteString("AudioDriver", AudioDriver);
+    store.WriteNumber("AutosaveMinutes", AutosaveMinutes);
     store.Flush();
 }
 

@@ -47,6 +47,8 @@ public:
     std::string SoundFont;
     // FluidSynth audio driver; "" = FluidSynth's default.
     std::string AudioDriver;
+    // Minutes between autosaves of a modified song; 0 = no autosave.
+    int32_t AutosaveMinutes = 2;
 
     Config();
 

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,12 +106,23 @@ TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* par
     metroForm->addRow(QStringLiteral("1拍目"), metro1Edit);
     metroForm->addRow(QStringLiteral("その他"), metro2Edit);
     layout->addWidget(metroGroup);
+
+    auto* autosaveGroup = new QGroupBox(tr("自動保存"), this);
+    auto* autosaveForm = new QFormLayout(autosaveGroup);
+    autosaveBox = new QSpinBox(autosaveGroup);
+    autosaveBox->setRange(0, 120);
+    autosaveBox->setSuffix(tr(" 分"));
+    autosaveBox->setSpecialValueText(tr("しない"));
+    autosaveBox->setValue(data.autosaveMinutes);
+    autosaveForm->addRow(tr("間隔"), autosaveBox);
+    layout->addWidget(autosaveGroup);
     layout->addStretch();
     for (QComboBox* box : {moduleBox, inputBox, channelBox})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     connect(echoBack, &QCheckBox::toggled, this, [this] { Changed(); });
     connect(metro1Edit, &QLineEdit::textEdited, this, [this] { Changed(); });
     connect(metro2Edit, &QLineEdit::textEdited, this, [this] { Changed(); });
+    connect(autosaveBox, &QSpinBox::valueChanged, this, [this] { Changed(); });
 }
 
 void TMIDIOUTDialog::Store()
@@ -127,4 +139,5 @@ void TMIDIOUTDialog::Store()
         reopen();
     data.metro1 = Decimal(metro1Edit);
     data.metro2 = Decimal(metro2Edit);
+    data.autosaveMinutes = autosaveBox->value();
 }

@@ -10,6 +10,7 @@
 class QComboBox;
 class QCheckBox;
 class QLineEdit;
+class QSpinBox;
 
 // The settings page "MIDI OUT": the devices of the four output ports and of the
 // input, the input channel and echo back, the module of new tracks and the two
@@ -27,6 +28,7 @@ public:
         bool inthru = true;
         int metro1 = 22;
         int metro2 = 21;
+        int autosaveMinutes = 2; // 0 = no autosave
     };
     // What the page lists: device names in device order, and the modules as
     // (number, "%d: %s" line).
@@ -49,6 +51,7 @@ public:
     QCheckBox* EchoBack() const { return echoBack; }
     QLineEdit* Metronome1() const { return metro1Edit; }
     QLineEdit* Metronome2() const { return metro2Edit; }
+    QSpinBox* AutosaveMinutes() const { return autosaveBox; }
 
 private:
     TData& data;
@@ -60,5 +63,6 @@ private:
     QCheckBox* echoBack;
     QLineEdit* metro1Edit;
     QLineEdit* metro2Edit;
+    QSpinBox* autosaveBox;
     std::function<void()> reopen;
 };

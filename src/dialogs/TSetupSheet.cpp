@@ -23,6 +23,7 @@ int TSetupSheet::Exec(QWidget* parent)
     midi.inthru = settings.inthru;
     midi.metro1 = settings.metro1;
     midi.metro2 = settings.metro2;
+    midi.autosaveMinutes = settings.AutosaveMinutes;
     auto* midiPage = new TMIDIOUTDialog(midi, devices);
     midiPage->SetReopenHandler([this, &midi] {
         for (int port = 0; port < 4; ++port) {
@@ -54,6 +55,7 @@ int TSetupSheet::Exec(QWidget* parent)
         settings.metro1 = midi.metro1;
         settings.metro2 = midi.metro2;
         settings.noanime = monitor.noanime;
+        settings.AutosaveMinutes = midi.autosaveMinutes;
     });
     return sheet.exec();
 }

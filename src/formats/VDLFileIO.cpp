@@ -6,6 +6,8 @@
 #include "model/VDLFile.h"
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <new>
 
@@ -226,18 +228,87 @@ private:
 
 } // namespace
 
-std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song)
+namespace {
+// The song lock for the length of ToBytes, handed over for a moment when
+// another thread waits for it: the engine's timer takes the same lock for each
+// call, and a big song must not hold it off for milliseconds. The song cannot
+// change in such a break, because the one thread that edits it is the one
+// writing it out.
+class LockWithBreaks {
+public:
+    static constexpr int32_t CheckEvery = 256; // events
+    explicit LockWithBreaks(VDLFile& song) : song(song) { song.Lock(); }
+    ~LockWithBreaks() { song.Unlock(); }
+    LockWithBreaks(const LockWithBreaks&) = delete;
+    LockWithBreaks& operator=(const LockWithBreaks&) = delete;
+    void Count(int32_t events)
+    {
+        sinceCheck += events;
+        if (sinceCheck < CheckEvery)
+            return;
+        sinceCheck = 0;
+        if (!song.Contended())
+            return;
+        song.Unlock();
+        // Until the waiter has the lock (it stops counting as waiting then);
+        // bounded, since a lock this thread holds more than once is not let go.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+        while (song.Contended() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        song.Lock();
+    }
+
+private:
+    VDLFile& song;
+    int32_t sinceCheck = 0;
+};
+
+// For the thread that edits the song: nobody else changes its events, so they
+// are read without the song lock, and readers (the engine's timer) are never
+// held up, even when this thread loses the processor while it reads.
+class EditingThreadRead {
+public:
+    explicit EditingThreadRead(VDLFile&) {}
+    void Count(int32_t) {}
+};
+} // namespace
+
+namespace {
+// The size of the file image, counted under the lock (with its breaks), so the
+// buffer can be made and its pages touched while nobody waits for the song.
+template <class Holder>
+size_t ImageSize(VDLFile& song)
 {
-    AutoLock lock(song);
+    Holder lock(song);
     const int32_t trackCount = song.header.trackCount;
     const int32_t written = std::min<int32_t>(trackCount, VDLFile::SlotCount);
+    size_t size
+        = HeaderSize + 4 * size_t(trackCount) + 4 + VDLFileIO::ConductorEntrySize * size_t(song.conductor.Count());
+    for (int32_t i = 0; i < written; ++i) {
+        const EventList& events = song.Events(i);
+        const int32_t count = events.Count();
+        size += TrackHeaderSize + EventBase::RecordSize * size_t(count);
+        for (int32_t e = 0; e < count; ++e) {
+            lock.Count(1);
+            const Event* event = events.At(e);
+            if (event && HasDataBlock(event->kind))
+                size += 4 + event->Data().size();
+        }
+    }
+    return size;
+}
+} // namespace
 
-    size_t estimate = HeaderSize + 4 * size_t(trackCount) + 4 + ConductorEntrySize * size_t(song.conductor.Count());
-    for (int32_t i = 0; i < written; ++i)
-        estimate += TrackHeaderSize + EventBase::RecordSize * size_t(song.Events(i).Count());
-    // The buffer is sized once for the fixed records; at is the end of what is
-    // written, and data blocks grow the buffer by half again when they need to.
-    std::vector<uint8_t> out(estimate);
+namespace {
+template <class Holder>
+std::vector<uint8_t> Image(VDLFile& song)
+{
+    // At most the size counted now: the song cannot grow in between, as only
+    // the thread that edits it writes it out. The buffer still grows when needed.
+    std::vector<uint8_t> out(ImageSize<Holder>(song));
+    Holder lock(song);
+    const int32_t trackCount = song.header.trackCount;
+    const int32_t written = std::min<int32_t>(trackCount, VDLFile::SlotCount);
     size_t at = HeaderSize + 4 * size_t(trackCount);
     auto room = [&](size_t n) {
         if (out.size() - at < n)
@@ -255,6 +326,7 @@ std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song)
         const EventList& events = track.events;
         const int32_t count = events.Count();
         for (int32_t e = 0; e < count; ++e) {
+            lock.Count(1);
             const Event* event = events.At(e);
             if (!event)
                 continue;
@@ -280,15 +352,31 @@ std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song)
     {
         AutoLock conductorLock(song.conductor);
         const int32_t entries = song.conductor.Count();
-        Put32(out, static_cast<uint32_t>(entries) * ConductorEntrySize);
+        Put32(out, static_cast<uint32_t>(entries) * VDLFileIO::ConductorEntrySize);
         for (int32_t i = 0; i < entries; ++i) {
             const size_t at = out.size();
-            out.resize(at + ConductorEntrySize);
-            song.conductor[i].WriteTo(std::span<uint8_t>(out.data() + at, ConductorEntrySize));
+            out.resize(at + VDLFileIO::ConductorEntrySize);
+            song.conductor[i].WriteTo(std::span<uint8_t>(out.data() + at, VDLFileIO::ConductorEntrySize));
         }
     }
     song.header.WriteTo(std::span<uint8_t>(out.data(), HeaderSize));
     return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> VDLFileIO::ToBytes(VDLFile& song) { return Image<LockWithBreaks>(song); }
+
+std::vector<uint8_t> VDLFileIO::ToBytesFromEditingThread(VDLFile& song)
+{
+    {
+        // Inserts still waiting in a list's batch are merged in now, under the
+        // lock, since a reader under the lock could merge them as well.
+        AutoLock lock(song);
+        for (int32_t i = 0; i < VDLFile::SlotCount; ++i)
+            song.Events(i).Count();
+    }
+    return Image<EditingThreadRead>(song);
 }
 
 int VDLFileIO::Save(const std::string& path, VDLFile& song)

@@ -32,8 +32,14 @@ public:
     // recordSize of each track header and the header's conductorOffset to the
     // values stored in the file.
     static int Save(const std::string& path, VDLFile& song);
-    // The exact bytes that Save writes (with the same in-memory updates).
+    // The exact bytes that Save writes (with the same in-memory updates). The
+    // song lock is let go for a moment every few thousand events, so only the
+    // thread that edits the song may call this (and Save) while others read it.
     static std::vector<uint8_t> ToBytes(VDLFile& song);
+    // The same bytes, for the thread that edits the song (the only one that
+    // changes its events): they are read without holding the song lock, so the
+    // engine's timer never waits for a big song to be copied.
+    static std::vector<uint8_t> ToBytesFromEditingThread(VDLFile& song);
 
     // Read a song file into song. The whole file is checked before song is
     // touched, so on any failure the song is left exactly as it was.

@@ -1,4 +1,5 @@
 #include "midi/MidiIn2.h"
+#include <algorithm>
 #include <memory>
 
 MidiIn2::MidiIn2(MessageTarget* window, const MidiInOptions& options) : MidiIn(options), notifyWindow(window) {}
@@ -60,7 +61,9 @@ void MidiIn2::OnShortMsg(uint32_t message)
     case 0x80:
         for (int i = 0; i < PendingNoteCount; ++i) {
             if (pendingNotes[i] && pendingNotes[i]->kind == key) {
-                pendingNotes[i]->gate = static_cast<uint16_t>(recordTime - pendingStart[i]);
+                // A note held longer than the 16-bit gate keeps the longest gate there is.
+                pendingNotes[i]->gate = static_cast<uint16_t>(
+                    std::clamp<int64_t>(static_cast<int64_t>(recordTime) - pendingStart[i], 0, 0xFFFF));
                 pendingNotes[i] = nullptr;
                 break;
             }

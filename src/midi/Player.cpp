@@ -32,12 +32,29 @@ void SpinUntilClear(const std::atomic<bool>& flag)
     while (flag.load(std::memory_order_acquire))
         std::this_thread::yield();
 }
+
+// Index of the first event of a time-ordered list at or after `time`.
+int32_t FirstIndexAtOrAfter(const EventList& list, int64_t time)
+{
+    int32_t low = 0;
+    int32_t high = list.Count();
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        const Event* event = list.Get(middle);
+        if (event && static_cast<int64_t>(event->time) < time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
 } // namespace
 
 void Player::TrackState::FreeNotes()
 {
-    for (NoteSlot& slot : notes)
-        slot = NoteSlot {};
+    // Only the slots used since the last reset can be occupied.
+    std::fill_n(notes.begin(), std::min(static_cast<size_t>(slotsUsed), notes.size()), NoteSlot {});
+    slotsUsed = 0;
     noteCount.fill(0);
     noteFlags.fill(0);
     activeNotes = 0;
@@ -64,6 +81,50 @@ Player::~Player()
 }
 
 void Player::WaitForCallback() const { SpinUntilClear(inCallback); }
+
+void Player::SetNow(int32_t ticks) { std::atomic_ref<int32_t>(now).store(ticks, std::memory_order_relaxed); }
+
+int64_t Player::NextDueTick() const
+{
+    int64_t due = INT32_MAX;
+    for (int i = 0; i < trackCount && tracks; ++i) {
+        const TrackState& state = trackStates[static_cast<size_t>(i)];
+        if (!state.ended) {
+            const Event* event = tracks[i].events.Get(state.next);
+            // A track at the end of its list ends on the next tick.
+            const int64_t at = event ? static_cast<int64_t>(event->time) + state.offset : now;
+            due = std::min(due, std::max<int64_t>(at, now));
+        }
+        for (int32_t k = 0, seen = 0; k < state.slotsUsed && seen < state.activeNotes; ++k) {
+            const NoteSlot& slot = state.notes[static_cast<size_t>(k)];
+            if (slot.key >= 0) {
+                ++seen;
+                due = std::min(due, std::max<int64_t>(slot.offTime, now));
+            }
+        }
+    }
+    return due;
+}
+
+Player::NoteSlot* Player::FreeSlot(TrackState& state)
+{
+    // The lowest free slot, so notes due at the same tick (re-strikes of a held
+    // key among them) are released in the order they started.
+    const size_t used = static_cast<size_t>(state.slotsUsed);
+    if (state.activeNotes < state.slotsUsed)
+        for (size_t k = 0; k < used; ++k)
+            if (state.notes[k].key < 0)
+                return &state.notes[k];
+    if (used < state.notes.size()) {
+        ++state.slotsUsed;
+        return &state.notes[used];
+    }
+    if (!growNoteSlots)
+        return nullptr;
+    state.notes.emplace_back();
+    ++state.slotsUsed;
+    return &state.notes.back();
+}
 
 // ---- the published view ------------------------------------------------------
 
@@ -119,6 +180,7 @@ Position Player::TicksPosition(int64_t ticks) const
 void Player::SetSong(VDLFile* newSong)
 {
     Pause();
+    droppedNotes.store(0, std::memory_order_relaxed);
     if (newSong) {
         tracks = newSong->tracks.data();
         header = &newSong->header;
@@ -316,8 +378,14 @@ bool Player::ProcessTick()
         return false;
     }
 
-    ++now;
-    if (++position.tick >= static_cast<int32_t>(ticksPerMeasure)) {
+    // Both saturate at the end of their range: the last measure takes every
+    // tick after it, as the conductor's positions do, so a stop position there
+    // is still reached.
+    if (now < INT32_MAX)
+        SetNow(now + 1);
+    if (position.tick < INT32_MAX)
+        ++position.tick;
+    if (position.tick >= static_cast<int32_t>(ticksPerMeasure) && position.measure < UINT16_MAX) {
         position.tick = 0;
         ++position.measure;
     }
@@ -332,12 +400,16 @@ bool Player::ProcessTick()
 void Player::ReleaseNote(int track, TrackState& state, NoteSlot& slot, bool setTick)
 {
     const int noteKey = slot.key;
+    const uint8_t channel = slot.channel;
+    const uint8_t port = slot.port;
     slot = NoteSlot {};
+    while (state.slotsUsed > 0 && state.notes[static_cast<size_t>(state.slotsUsed - 1)].key < 0)
+        --state.slotsUsed;
     if (setTick)
         output->SetTick(track, now);
-    if (!state.muted.load(std::memory_order_relaxed) && state.channel < 16)
-        output->ShortMsg(
-            track, state.port, Pack(static_cast<uint8_t>(0x90 | state.channel), static_cast<uint8_t>(noteKey), 0));
+    // Released where it was started, whatever EVENT_CHANNEL came since.
+    if (!state.muted.load(std::memory_order_relaxed) && channel < 16)
+        output->ShortMsg(track, port, Pack(static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(noteKey), 0));
     --state.activeNotes;
     if (tracks && tracks[track].mode == TRACK_MELODY)
         --keyCount[static_cast<size_t>(noteKey)];
@@ -349,9 +421,11 @@ void Player::ReleaseDueAtLoopEnd()
 {
     for (int i = 0; i < trackCount; ++i) {
         TrackState& state = trackStates[static_cast<size_t>(i)];
-        for (NoteSlot& slot : state.notes)
-            if (state.activeNotes > 0 && slot.key >= 0 && slot.offTime <= now)
+        for (int32_t k = 0; k < state.slotsUsed && state.activeNotes > 0; ++k) {
+            NoteSlot& slot = state.notes[static_cast<size_t>(k)];
+            if (slot.key >= 0 && slot.offTime <= now)
                 ReleaseNote(i, state, slot, false);
+        }
     }
 }
 
@@ -437,18 +511,18 @@ void Player::PlayEvent(int track, const Event& event)
         velocity = std::clamp(velocity, 0, 127);
         if (noteKey < 0 || noteKey > 127)
             return;
-        NoteSlot* free = nullptr;
-        for (NoteSlot& slot : state.notes)
-            if (slot.key < 0) {
-                free = &slot;
-                break;
-            }
-        if (!free)
+        NoteSlot* free = FreeSlot(state);
+        if (!free) {
+            droppedNotes.fetch_add(1, std::memory_order_relaxed);
             return;
+        }
         if (!state.muted.load(std::memory_order_relaxed) && state.channel < 16)
             SendShort(track, state, 0x90, static_cast<uint8_t>(noteKey), static_cast<uint8_t>(velocity));
-        free->key = noteKey;
-        free->offTime = now + event.gate;
+        free->key = static_cast<int16_t>(noteKey);
+        free->channel = state.channel;
+        free->port = state.port;
+        // The release of a note near the end of the tick range stays in it.
+        free->offTime = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(now) + event.gate, INT32_MAX));
         ++state.activeNotes;
         const size_t k = static_cast<size_t>(noteKey);
         ++state.noteCount[k];
@@ -583,7 +657,12 @@ void Player::SilenceAll()
 
 // ---- positioning -------------------------------------------------------------
 
-void Player::Locate(const Position& p) { LocateAt(p, PositionTicks(p)); }
+void Player::Locate(const Position& p)
+{
+    // A tick beyond its measure's length counts on into the next measures.
+    const int64_t ticks = PositionTicks(p);
+    LocateAt(song ? TicksPosition(ticks) : p, ticks);
+}
 
 void Player::LocateAt(const Position& p, int64_t ticks)
 {
@@ -593,14 +672,23 @@ void Player::LocateAt(const Position& p, int64_t ticks)
         state.FreeNotes();
 
     position = p;
-    now = static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX));
+    SetNow(static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)));
     TakeConductorEntry(p.measure);
+    // The chase starts from the song's start tempo: a tempo in force at the
+    // point left behind does not apply before the first tempo event.
+    SetTempo(120);
 
     for (int j = 0; j < trackCount && tracks; ++j) {
         TrackState& state = trackStates[static_cast<size_t>(j)];
         const EventList& list = tracks[j].events;
         state.ended = false;
         state.next = j == 0 ? 0 : list.FirstIndexOfMeasure(p.measure);
+        if (j > 0 && state.offset > 0) {
+            // A positive step shift moves events of earlier measures to or past p.
+            const int32_t shifted = FirstIndexAtOrAfter(list, static_cast<int64_t>(now) - state.offset);
+            if (state.next < 0 || shifted < state.next)
+                state.next = shifted;
+        }
         if (state.next < 0) {
             // Nothing at or after that measure: the track has ended, its next
             // event lies past the end of the list.
@@ -655,7 +743,7 @@ void Player::Restart(bool force)
     }
 
     position = Position();
-    now = 0;
+    SetNow(0);
     key = 0;
     TakeConductorEntry(0);
     SetTempo(120);
@@ -684,6 +772,7 @@ void Player::Render()
     prepared = false;
     playing.store(true, std::memory_order_release);
     playToActive = false;
+    growNoteSlots = true;
 
     const TimeSignatureList& conductor = song->conductor;
     const int32_t entryCount = conductor.Count();
@@ -694,12 +783,13 @@ void Player::Render()
         output->SetTick(i, 0);
         output->Meta(i, 3, reinterpret_cast<const uint8_t*>(name.data()), static_cast<int>(name.size()));
 
-        now = 0;
-        int32_t entryIndex = 0;
+        SetNow(0);
+        int32_t entryIndex = i == 0 ? 0 : entryCount;
         if (entryCount > 0)
             currentEntry = conductor[0];
-        int32_t lastMeasure = -1;
         for (;;) {
+            // The next moment the track does something: its next event or the
+            // earliest release of a held note.
             const Event* event = state.ended ? nullptr : track.events.Get(state.next);
             int64_t at = event ? static_cast<int64_t>(event->time) + state.offset : INT32_MAX;
             if (at > INT32_MAX) {
@@ -709,45 +799,46 @@ void Player::Render()
                 at = INT32_MAX;
             }
             at = std::max<int64_t>(at, 0);
-            for (int32_t k = 0, seen = 0; k < NoteSlots && seen < state.activeNotes; ++k) {
+            for (int32_t k = 0, seen = 0; k < state.slotsUsed && seen < state.activeNotes; ++k) {
                 const NoteSlot& slot = state.notes[static_cast<size_t>(k)];
                 if (slot.key >= 0) {
                     ++seen;
                     at = std::min<int64_t>(at, slot.offTime);
                 }
             }
-            now = static_cast<int32_t>(at);
 
-            if (i == 0) {
-                if (event)
-                    position = conductor.TicksToPosition(now);
-                if (!(event && position.measure == lastMeasure)) {
-                    lastMeasure = position.measure;
-                    if (state.ended && entryIndex >= entryCount)
-                        break;
-                    while (entryIndex < entryCount && (conductor[entryIndex].measure <= position.measure || !event)) {
-                        {
-                            AutoLock lock(song->conductor);
-                            currentEntry = conductor[entryIndex];
-                        }
-                        position = Position(currentEntry.measure, 0);
-                        now = static_cast<int32_t>(std::min<int64_t>(conductor.PositionToTicks(position), INT32_MAX));
-                        ticksPerMeasure = currentEntry.MeasureLength(Resolution());
-                        ticksPerBeat = currentEntry.BeatLength(Resolution());
-                        const std::string_view mark = currentEntry.Mark();
-                        output->SetTick(0, now);
-                        output->Meta(
-                            0, 6, reinterpret_cast<const uint8_t*>(mark.data()), static_cast<int>(mark.size()));
-                        output->TimeSignature(currentEntry.numerator, currentEntry.denominator, currentEntry.key, 24);
-                        ++entryIndex;
-                    }
+            // Track 0: every conductor entry at the start of its measure, in
+            // order, before the events due at or after that tick.
+            if (entryIndex < entryCount) {
+                TimeSignature entry;
+                {
+                    AutoLock lock(song->conductor);
+                    entry = conductor[entryIndex];
                 }
-                PlayTrack(0);
-            } else if (PlayTrack(i)) {
-                break;
+                const int64_t entryAt
+                    = std::clamp<int64_t>(conductor.PositionToTicks(Position(entry.measure, 0)), 0, INT32_MAX);
+                if (entryAt <= at) {
+                    currentEntry = entry;
+                    position = Position(entry.measure, 0);
+                    SetNow(static_cast<int32_t>(std::max<int64_t>(entryAt, now)));
+                    ticksPerMeasure = currentEntry.MeasureLength(Resolution());
+                    ticksPerBeat = currentEntry.BeatLength(Resolution());
+                    const std::string_view mark = currentEntry.Mark();
+                    output->SetTick(0, now);
+                    output->Meta(0, 6, reinterpret_cast<const uint8_t*>(mark.data()), static_cast<int>(mark.size()));
+                    output->TimeSignature(currentEntry.numerator, currentEntry.denominator, currentEntry.key, 24);
+                    ++entryIndex;
+                    continue;
+                }
             }
+
+            // Only `now` moves: nothing on the way reads the measure position.
+            SetNow(static_cast<int32_t>(at));
+            if (PlayTrack(i) && entryIndex >= entryCount)
+                break;
         }
     }
+    growNoteSlots = false;
     // The render is over: a later Render or Resume on this engine may run.
     playing.store(false, std::memory_order_release);
 }
@@ -758,6 +849,9 @@ void Player::StepControl(int track, int number, int delta)
 {
     if (track < 0 || track >= TrackSlots || number < 0 || number > 255)
         return;
+    // Between two passes of the timer: control 64 rewrites the track's note
+    // flags, which the pass writes too.
+    AutoLock lock(passLock);
     TrackState& state = trackStates[static_cast<size_t>(track)];
     static const VirtualControl plainControl;
     const ModuleInformation* module = ModuleOf(track);
@@ -774,6 +868,7 @@ void Player::StepProgram(int track, int delta)
 {
     if (track < 0 || track >= TrackSlots)
         return;
+    AutoLock lock(passLock);
     TrackState& state = trackStates[static_cast<size_t>(track)];
     const int32_t program = state.program.load(std::memory_order_relaxed) + delta;
     if (program < 0 || program > 127)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Config;
 class Event;
@@ -43,23 +44,33 @@ struct PlayerApplication {
 //
 // Threads: the timer thread runs TimerCallback; everything else runs on the
 // user-interface thread, which stops the timer (and waits for a running call)
-// before it repositions the engine. Mute, solo, the monitor's control steps,
-// speed and tempoScale change while the timer runs; they are single atomic fields.
+// before it repositions the engine. Mute, solo and the monitor's control steps
+// run while the timer runs: they take the pass lock, so they fall between two
+// passes over the tracks. speed and tempoScale are single atomic fields.
 // The tick path allocates nothing and never waits for the user interface: it
-// only posts UM_PLAYED.
+// only posts UM_PLAYED. `now` is written atomically, so the input thread may
+// read it (through std::atomic_ref) while the timer advances it.
 class Player {
 public:
     static constexpr int TrackSlots = 64;
-    static constexpr int NoteSlots = 64;
+    // Held notes per track while playing; the slots are allocated with the
+    // engine, so the timer thread never allocates. A note beyond them is
+    // dropped and counted in droppedNotes. Render grows the table instead and
+    // never drops a note.
+    static constexpr int NoteSlots = 1024;
     static constexpr int TemplateBufferSize = 200;
     static constexpr uint32_t DefaultTimerPeriodMs = 3;
     static constexpr int WarmupCalls = 5;
 
     using Application = PlayerApplication;
 
+    // A sounding note, released on the channel and port it was started on
+    // (a later EVENT_CHANNEL of its track does not move its note-off).
     struct NoteSlot {
         int32_t offTime = -1; // tick at which the note is released
-        int32_t key = -1;     // -1 = free
+        int16_t key = -1;     // -1 = free
+        uint8_t channel = 0;
+        uint8_t port = 0;
     };
 
     struct TrackState {
@@ -70,7 +81,8 @@ public:
         bool ended = false;
         std::atomic<bool> changed {false}; // played or released since the views last looked
         std::atomic<bool> muted {false};   // notes suppressed; kept across songs
-        std::array<NoteSlot, NoteSlots> notes {};
+        std::vector<NoteSlot> notes = std::vector<NoteSlot>(NoteSlots);
+        int32_t slotsUsed = 0;                 // one past the highest slot occupied since the last FreeNotes
         std::array<int32_t, 128> noteCount {}; // sounding instances per key
         // Per key: bit 0 sounded since the last reset, bit 15 held by the sustain pedal.
         std::array<int32_t, 128> noteFlags {};
@@ -165,6 +177,8 @@ public:
     {
         return TrackAt(track).controls[static_cast<size_t>(number & 0xFF)].load(std::memory_order_relaxed);
     }
+    // Notes that found no free slot while playing, since the song was attached.
+    uint32_t DroppedNotes() const { return droppedNotes.load(std::memory_order_relaxed); }
     // True once after the track played or released something.
     bool TakeChanged(int track) { return trackStates[Slot(track)].changed.exchange(false, std::memory_order_relaxed); }
 
@@ -220,6 +234,8 @@ private:
     Position pendingStart;
     bool hasPendingStart = false;
     std::atomic<bool> inCallback {false};
+    // Notes that found no free slot while playing, since the song was attached.
+    std::atomic<uint32_t> droppedNotes {0};
 
     void WaitForCallback() const;
     void PostPlayed(int track);
@@ -229,6 +245,11 @@ private:
     void ReleaseNote(int track, TrackState& state, NoteSlot& slot, bool setTick);
     void ReleaseDueAtLoopEnd();
     void LocateAt(const Position& p, int64_t ticks);
+    void SetNow(int32_t ticks);
+    // The earliest tick at which some track has something to do (an event due
+    // or a note to release), at least `now`; INT32_MAX when none has.
+    int64_t NextDueTick() const;
+    NoteSlot* FreeSlot(TrackState& state);
     void SendLong(int track, TrackState& state, const uint8_t* bytes, int length, int32_t p2, int32_t p1);
     void SendShort(int track, const TrackState& state, uint8_t status, uint8_t data1, uint8_t data2);
     void Metronome(bool downbeat);
@@ -245,6 +266,7 @@ private:
     uint32_t scaleCarry = 0;      // the 1/256 µs left over by the tempoScale division
     int64_t loopStartTicks = 0;   // loopStart as an absolute tick (the loop jump must not allocate)
     bool lastPassAllDone = false; // every track of the last tick had ended and held no notes
+    bool growNoteSlots = false;   // Render: a full slot table grows instead of dropping the note
 
     // Three pictures handed between one writer (the thread that runs the
     // engine: the timer, or the user interface while the timer is stopped) and

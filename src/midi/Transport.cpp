@@ -90,9 +90,12 @@ void Player::PlayTo(int measure, int tick)
 void Player::SetLoopRange(const Position& start, const Position& end)
 {
     AutoLock lock(song);
-    loopStart = start;
-    loopEnd = end;
+    // Kept normalised (a tick beyond its measure counts on into the next
+    // measures): the jump sets position and now from loopStart, and the end
+    // is compared with the normalised play position.
     loopStartTicks = PositionTicks(start);
+    loopStart = song ? TicksPosition(loopStartTicks) : start;
+    loopEnd = song ? TicksPosition(PositionTicks(end)) : end;
 }
 
 void Player::PlayLoop()
@@ -101,6 +104,7 @@ void Player::PlayLoop()
         return;
     Pause();
     loopStartTicks = PositionTicks(loopStart);
+    loopStart = TicksPosition(loopStartTicks);
     LocateAt(loopStart, loopStartTicks);
     // The loop starts at its own start, not at a position clicked earlier.
     hasPendingStart = false;
@@ -113,6 +117,9 @@ void Player::SetMute(int track, bool mute)
     if (track < 0 || track >= TrackSlots)
         return;
     TrackState& state = trackStates[static_cast<size_t>(track)];
+    // One step between two passes of the timer: a note-on of the track comes
+    // either before the all sound off or after the flag, never in between.
+    AutoLock lock(passLock);
     if (state.muted.load(std::memory_order_relaxed) == mute)
         return;
     // All sound off on the track's channel: it silences every track on that channel.
@@ -137,10 +144,30 @@ void Player::StepToNextEvent(int track)
     WaitForCallback();
     // A stop position left from an earlier PlayTo would end the step after one tick.
     playToActive = false;
+    // A start position clicked while stopped is where the step starts.
+    if (hasPendingStart) {
+        Locate(pendingStart);
+        hasPendingStart = false;
+    }
     AutoLock lock(song);
     TrackState& state = trackStates[static_cast<size_t>(track)];
     const int32_t before = state.next;
     while (state.next == before && !state.ended) {
+        // The ticks in between would play nothing: go straight to the next one
+        // at which some track sends or releases something.
+        const int64_t due = NextDueTick();
+        if (due >= INT32_MAX) {
+            ProcessTick();
+            break;
+        }
+        if (due > now) {
+            const uint16_t from = position.measure;
+            position = TicksPosition(due);
+            SetNow(static_cast<int32_t>(due));
+            TakeConductorEntry(position.measure);
+            if (currentEntry.measure > from)
+                key = currentEntry.key;
+        }
         if (!ProcessTick() || lastPassAllDone)
             break;
     }

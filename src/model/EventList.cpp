@@ -20,6 +20,21 @@ uint32_t AddClamped(uint32_t time, int64_t delta)
 // Up to this many pending inserts are placed one by one (bisection and a block
 // move each); longer runs go through one sort and merge.
 constexpr size_t PlaceOneByOneLimit = 8;
+
+// count entries of the measure index set to value by doubling memory copies:
+// the index can span 65,536 measures, and a per-entry loop is what an
+// instrumented (fuzzing) build spends its time on.
+void FillIndex(int32_t* first, size_t count, int32_t value)
+{
+    if (!count)
+        return;
+    first[0] = value;
+    for (size_t done = 1; done < count;) {
+        const size_t chunk = std::min(done, count - done);
+        std::memcpy(first + done, first, chunk * sizeof(int32_t));
+        done += chunk;
+    }
+}
 } // namespace
 
 EventList::EventList(VDLFile* song, VDLTrack* track) : song(song), track(track) {}
@@ -52,7 +67,7 @@ const TimeSignatureList* EventList::Conductor() const { return song ? &song->con
 int32_t EventList::MeasureIndexAt(int32_t m) const
 {
     AutoLock lock(Lock());
-    if (m < 0 || m >= static_cast<int32_t>(measureIndex.size()))
+    if (m < 0 || m >= static_cast<int32_t>(measureIndexSize))
         return -1;
     return measureIndex[static_cast<size_t>(m)];
 }
@@ -95,7 +110,8 @@ void EventList::FreeStorage()
     capacity = 0;
     length = 0;
     measureCount = 0;
-    std::vector<int32_t>().swap(measureIndex);
+    measureIndex.reset();
+    measureIndexSize = 0;
 }
 
 void EventList::Clear()
@@ -151,6 +167,7 @@ void EventList::Swap(EventList& detached)
     std::swap(length, detached.length);
     std::swap(measureCount, detached.measureCount);
     measureIndex.swap(detached.measureIndex);
+    std::swap(measureIndexSize, detached.measureIndexSize);
 }
 
 void EventList::ReserveLocked(int32_t n)
@@ -412,9 +429,14 @@ std::unique_ptr<Event> EventList::Take(int32_t index)
 
 void EventList::SetMeasureIndex(int32_t m, int32_t index)
 {
-    if (m >= static_cast<int32_t>(measureIndex.size())) {
+    if (m >= static_cast<int32_t>(measureIndexSize)) {
         const size_t entries = static_cast<size_t>(m / MeasureIndexBlock * MeasureIndexBlock + MeasureIndexBlock);
-        measureIndex.resize(entries, -1);
+        std::unique_ptr<int32_t[]> grown(new int32_t[entries]);
+        if (measureIndexSize)
+            std::memcpy(grown.get(), measureIndex.get(), measureIndexSize * sizeof(int32_t));
+        FillIndex(grown.get() + measureIndexSize, entries - measureIndexSize, -1);
+        measureIndex = std::move(grown);
+        measureIndexSize = entries;
     }
     measureIndex[static_cast<size_t>(m)] = index;
 }
@@ -423,7 +445,8 @@ void EventList::Normalize()
 {
     AutoLock lock(Lock());
     FlushLocked();
-    std::fill(measureIndex.begin(), measureIndex.end(), -1);
+    // Entries at and after measureCount are -1 already.
+    FillIndex(measureIndex.get(), std::min(static_cast<size_t>(std::max(measureCount, 0)), measureIndexSize), -1);
     SetMeasureIndex(0, 0);
     measureCount = 1;
 
@@ -464,10 +487,20 @@ void EventList::Normalize()
             // Measures are 16-bit: the last one keeps whatever lies beyond it.
             if (tickInMeasure >= measureLength) [[unlikely]] {
                 while (tickInMeasure >= measureLength && measure < TimeSignatureList::LastMeasure) {
-                    tickInMeasure -= measureLength;
-                    ++measure;
-                    ++measures;
-                    SetMeasureIndex(static_cast<int32_t>(measure), kept);
+                    // The empty measures up to the next segment (or the last
+                    // measure) in one step: a far event must not cost a pass
+                    // per measure.
+                    const uint32_t limit = segment + 1 < segments.size() ? segments[segment + 1].firstMeasure
+                                                                         : TimeSignatureList::LastMeasure;
+                    const uint32_t room = limit > measure ? limit - measure : 1;
+                    const uint32_t step = measureLength
+                        ? static_cast<uint32_t>(std::min<uint64_t>(tickInMeasure / measureLength, room))
+                        : room;
+                    tickInMeasure -= static_cast<uint64_t>(step) * measureLength;
+                    SetMeasureIndex(static_cast<int32_t>(measure + step), kept);
+                    FillIndex(measureIndex.get() + measure + 1, step - 1, kept);
+                    measure += step;
+                    measures += static_cast<int32_t>(step);
                     if (segment + 1 < segments.size() && segments[segment + 1].firstMeasure == measure)
                         measureLength = segments[++segment].length;
                 }
@@ -513,9 +546,9 @@ int32_t EventList::FirstIndexOfMeasure(int32_t m) const
 {
     AutoLock lock(Lock());
     Flush();
-    if (m < 0 || measureIndex.empty() || m >= measureCount)
+    if (m < 0 || !measureIndexSize || m >= measureCount)
         return -1;
-    for (int32_t k = m; k < measureCount && k < static_cast<int32_t>(measureIndex.size()); ++k) {
+    for (int32_t k = m; k < measureCount && k < static_cast<int32_t>(measureIndexSize); ++k) {
         if (measureIndex[static_cast<size_t>(k)] >= 0)
             return measureIndex[static_cast<size_t>(k)];
     }

@@ -52,7 +52,7 @@ public:
     // Time of the last event as of the last Normalize (a clip's length in ticks).
     uint32_t Length() const { return length; }
     int32_t MeasureCount() const { return measureCount; }
-    int32_t MeasureIndexCapacity() const { return static_cast<int32_t>(measureIndex.size()); }
+    int32_t MeasureIndexCapacity() const { return static_cast<int32_t>(measureIndexSize); }
     // Entry m of the measure index (-1 for an unused or out-of-range entry).
     int32_t MeasureIndexAt(int32_t m) const;
 
@@ -157,7 +157,10 @@ private:
     Event** items = nullptr;
     uint32_t length = 0;
     int32_t measureCount = 0;
-    std::vector<int32_t> measureIndex; // size is the measure-index capacity
+    // The measure index and its capacity (a plain array: growing it costs one
+    // copy and one fill, no element-by-element initialisation).
+    std::unique_ptr<int32_t[]> measureIndex;
+    size_t measureIndexSize = 0;
     // Inserted events not yet placed into items, in insertion order (owned).
     std::vector<Event*> pending;
     Event* pendingEnd = nullptr; // the EVENT_END that pending inserts move, or null

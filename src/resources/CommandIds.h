@@ -22,6 +22,7 @@ constexpr int Cut = 24322;
 constexpr int Copy = 24323;
 constexpr int Paste = 24324;
 constexpr int Delete = 24325;
+constexpr int Redo = 24326;       // puts back what the last undo took away
 constexpr int DeleteShift = 4001; // "削除(Erase)": delete and close the gap
 constexpr int InsertPaste = 4003;
 constexpr int Quantize = 4005;

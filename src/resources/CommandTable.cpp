@@ -10,17 +10,18 @@ namespace {
 // Hints whose texts belong to the track window's tool bar are its own; the rest
 // describe the command in the status bar and name it in the tool tip.
 const std::vector<CommandInfo> commands = {
-    {Cmd::FileNew, "新規作成(&N)", "新しい曲を作成します\n新規作成"},
-    {Cmd::FileOpen, "開く(&O)", "ファイルを開きます\n開く"},
+    {Cmd::FileNew, "新規作成(&N)\tCtrl+N", "新しい曲を作成します\n新規作成"},
+    {Cmd::FileOpen, "開く(&O)\tCtrl+O", "ファイルを開きます\n開く"},
     {Cmd::FileSave, "上書き保存(&S)", "曲を上書き保存します\n上書き保存"},
-    {Cmd::FileSaveAs, "名前を付けて保存(&A)", "曲に名前を付けて保存します\n名前を付けて保存"},
+    {Cmd::FileSaveAs, "名前を付けて保存(&A)\tCtrl+Shift+S", "曲に名前を付けて保存します\n名前を付けて保存"},
     {Cmd::FileAddTracks, "トラック追加読み込み(&T)", "ファイルのトラックを曲の後ろに追加します\nトラック追加読み込み"},
-    {Cmd::FileImportSmf, "", "標準MIDIファイルを読み込みます\nSMFのインポート"},
+    {Cmd::FileImportSmf, "SMFインポート...", "標準MIDIファイルを読み込みます\nSMFのインポート"},
     {Cmd::FileExportSmf, "標準MIDIファイル出力(&M)", "曲を標準MIDIファイルに出力します\n標準MIDIファイル出力"},
-    {Cmd::FileExportWrd, "", "WRDスクリプトを出力します\nWRDを出力"},
+    {Cmd::FileExportWrd, "WRDを出力...", "WRDスクリプトを出力します\nWRDを出力"},
     {Cmd::Exit, "終了(&X)", "Vardelを終了します\n終了"},
 
     {Cmd::Undo, "元に戻す(&U)\tAlt+BkSp", "直前の編集を取り消します\n元に戻す"},
+    {Cmd::Redo, "やり直し(&R)\tCtrl+Y", "元に戻した編集をやり直します\nやり直し"},
     {Cmd::Cut, "切り取り(&T)\tShift+Del", "選択範囲を切り取ってクリップボードに入れます\n切り取り"},
     {Cmd::Copy, "コピー(&C)\tCtrl+Ins", "選択範囲をクリップボードにコピーします\nコピー"},
     {Cmd::Paste, "貼り付け(&P)\tShift+Ins", "クリップボードの内容をカーソル位置に貼り付けます\n貼り付け"},
@@ -122,10 +123,10 @@ const std::vector<CommandInfo> commands = {
 
 const std::vector<MenuPopup> mainMenu = {
     {"ファイル(&F)",
-        {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FileAddTracks, 0, Cmd::FileExportSmf, 0,
-            Cmd::Exit, 0}},
+        {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FileAddTracks, 0, Cmd::FileExportSmf,
+            Cmd::FileImportSmf, Cmd::FileExportWrd, 0, Cmd::Exit, 0}},
     {"編集(&E)",
-        {Cmd::Undo, 0, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::InsertPaste, 0, Cmd::Delete, Cmd::DeleteShift,
+        {Cmd::Undo, Cmd::Redo, 0, Cmd::Cut, Cmd::Copy, Cmd::Paste, Cmd::InsertPaste, 0, Cmd::Delete, Cmd::DeleteShift,
             Cmd::InsertBlank, 0, Cmd::LumpChange, Cmd::Transpose, Cmd::Quantize, Cmd::OctaveUp, Cmd::OctaveDown, 0,
             Cmd::FileInfo, Cmd::Conductor, 0, Cmd::SelectAll}},
     {"挿入(&I)",
@@ -157,6 +158,13 @@ const std::vector<Accelerator> accelerators = {
     {"Ctrl+X", Cmd::PageDown, false},
     {"Ctrl+R", Cmd::Record, false},
     {"Ctrl+F", Cmd::LocateCursor, false},
+    // The keys of other desktop programs, beside the table's own.
+    {"Ctrl+Z", Cmd::Undo, false},
+    {"Ctrl+Y", Cmd::Redo, false},
+    {"Ctrl+Shift+Z", Cmd::Redo, false},
+    {"Ctrl+O", Cmd::FileOpen, false},
+    {"Ctrl+N", Cmd::FileNew, false},
+    {"Ctrl+Shift+S", Cmd::FileSaveAs, false},
 };
 
 const std::vector<ToolItem> toolBar = {
@@ -164,6 +172,7 @@ const std::vector<ToolItem> toolBar = {
     {ToolItemKind::Button, Cmd::FileSave},
     {ToolItemKind::Separator, 0},
     {ToolItemKind::Button, Cmd::Undo},
+    {ToolItemKind::Button, Cmd::Redo},
     {ToolItemKind::Button, Cmd::Cut},
     {ToolItemKind::Button, Cmd::Copy},
     {ToolItemKind::Button, Cmd::Paste},

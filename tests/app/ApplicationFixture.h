@@ -27,6 +27,8 @@ protected:
                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
+        // Autosaves go below the test's own folder, never into the user's.
+        qputenv("XDG_DATA_HOME", (directory / "data").string().c_str());
         for (const char* port : {"PORTA", "PORTB", "PORTC", "PORTD"})
             store.WriteNumber(port, -2);
         store.WriteNumber("inport", -1);

@@ -44,7 +44,7 @@ TEST(CommandTable, ToolBarButtonsHaveTheirPictures)
         EXPECT_FALSE(icon.pixmap(20, 20).isNull()) << item.command;
         EXPECT_NE(FindCommand(item.command), nullptr) << item.command;
     }
-    EXPECT_EQ(buttons, 15);
+    EXPECT_EQ(buttons, 16);
     EXPECT_FALSE(QIcon(QString::fromStdString(IconPath(ProgramIcon))).pixmap(32, 32).isNull());
 }
 

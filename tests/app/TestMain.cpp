@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "app/Fonts.h"
@@ -12,8 +14,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The tests must not reach real MIDI devices or a sound server.
     qputenv("VARDEL_MIDI_API", "alsa");
+    // Autosaves of application objects made outside the fixture go to a folder of this run.
+    const QByteArray data = QDir::tempPath().toUtf8() + "/vardel-app-tests-" + QByteArray::number(getpid());
+    qputenv("XDG_DATA_HOME", data);
     ::testing::InitGoogleTest(&argc, argv);
     GuardedApplication application(argc, argv);
     InstallFontSubstitutes();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    QDir(QString::fromUtf8(data)).removeRecursively();
+    return result;
 }

@@ -136,3 +136,61 @@ TEST(VardelCli, ConversionsRoundTrip)
         << "the exported file imports again with the sample's notes";
     EXPECT_NE(a.out.find("\"kind\":60"), std::string::npos) << "the sample's notes are there";
 }
+
+namespace {
+// A song written with the native writer: the conductor entries and the events
+// of track 0 and track 1 replaced.
+std::string WriteSong(const std::string& name, const std::vector<uint16_t>& entries,
+    const std::vector<Event>& conductor, const std::vector<Event>& track1)
+{
+    VDLFile song;
+    song.NewSong();
+    song.conductor.Clear();
+    for (uint16_t measure : entries) {
+        TimeSignature entry;
+        entry.measure = measure;
+        song.conductor.Set(entry);
+    }
+    for (const auto& [track, events] : {std::pair {0, &conductor}, std::pair {1, &track1}}) {
+        EventList& list = song.Events(track);
+        list.Clear();
+        uint32_t end = 0;
+        for (const Event& e : *events) {
+            list.Append(e);
+            end = std::max(end, e.time + 1);
+        }
+        list.Append(Event(EVENT_END, 0, end, 0, 0));
+        list.Normalize();
+    }
+    const std::string path = Temp(name);
+    EXPECT_EQ(VDLFileIO::Save(path, song), VDL_OK);
+    return path;
+}
+} // namespace
+
+// Songs the engine once failed on: each command ends normally (exit code 0 or
+// one error line and 1), never by a signal.
+TEST(VardelCli, EngineCommandsOnSongsThatOnceFailed)
+{
+    constexpr uint32_t Measure = 1920;
+    // Time signatures at measures 0, 5 and 8 between tempo events at 0 and 10.
+    const std::string conductor = WriteSong("entries.vdl", {0, 5, 8},
+        {Event(EVENT_CC, CC_TEMPO, 0, 0, 100), Event(EVENT_CC, CC_TEMPO, 10 * Measure, 0, 90)},
+        {Event(60, 0, 0, 100, 100)});
+    CliRun run = Cli("convert " + conductor + " " + Temp("entries.mid"));
+    EXPECT_EQ(run.code, 0) << run.err;
+    CliRun info = Cli("info " + Temp("entries.mid"));
+    EXPECT_EQ(info.code, 0);
+    for (const char* measure : {"      0  4/4", "      5  4/4", "      8  4/4"})
+        EXPECT_NE(info.out.find(measure), std::string::npos) << measure << "\n" << info.out;
+
+    // More notes at once than playback holds, played from measure 1 without
+    // --to: they are played (and the ones beyond the limit reported).
+    std::vector<Event> chord;
+    for (int i = 0; i < 1100; ++i)
+        chord.push_back(Event(uint8_t(i % 128), 0, Measure, 1, 100));
+    const std::string dense = WriteSong("dense.vdl", {0}, {}, chord);
+    run = Cli("play " + dense + " --from 1:0 --port A=-2 --port B=-2 --port C=-2 --port D=-2");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("76 notes not played"), std::string::npos) << run.err;
+}

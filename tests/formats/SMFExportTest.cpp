@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <random>
+#include <set>
+#include <tuple>
 #include <sstream>
 #include <unistd.h>
 
@@ -260,4 +264,95 @@ TEST(SMFExport, WritesTheFileWholeOrNotAtAll)
     EXPECT_FALSE(ExportSMFFile(song, std::string(folder) + "/missing/song.mid"));
     std::remove(path.c_str());
     rmdir(folder);
+}
+
+namespace {
+// Every note of a song as (channel in force, time, key, gate, velocity), the
+// channel followed through the track's EVENT_CHANNEL events.
+std::multiset<std::tuple<int, uint32_t, int, int, int>> NotesOnChannels(const VDLFile& song)
+{
+    std::multiset<std::tuple<int, uint32_t, int, int, int>> notes;
+    for (int t = 1; t < song.TrackCount(); ++t) {
+        int channel = song.Track(t).channel;
+        const EventList& list = song.Events(t);
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            const Event& e = *list.Get(i);
+            if (e.kind == EVENT_CHANNEL)
+                channel = e.value;
+            else if (IsNoteKind(e.kind))
+                notes.emplace(channel, e.time, e.kind, e.gate, e.value & 0x7F);
+        }
+    }
+    return notes;
+}
+} // namespace
+
+// Sixteen tracks of sustained arpeggios (about a hundred notes held per track,
+// over a thousand at once), channel switches inside the tracks, and time
+// signature changes between the tempo changes: every note comes back on its
+// channel, the conductor and the tempo map unchanged.
+TEST(SMFExport, SustainedArpeggiosOnSixteenTracksComeBackOnTheirChannels)
+{
+    VDLFile song;
+    song.NewSong();
+    song.header.trackCount = 17;
+    song.conductor.Clear();
+    for (const auto& [measure, numerator, denominator] :
+        std::vector<std::tuple<uint16_t, uint8_t, uint8_t>> {{0, 4, 4}, {2, 3, 4}, {3, 7, 8}, {5, 5, 4}, {7, 4, 4}}) {
+        TimeSignature entry;
+        entry.measure = measure;
+        entry.numerator = numerator;
+        entry.denominator = denominator;
+        entry.SetMark("M" + std::to_string(measure));
+        song.conductor.Set(entry);
+    }
+    const auto at = [&](int measure) { return song.conductor.PositionToTime(Position(uint16_t(measure), 0)); };
+    std::mt19937 random(17);
+    EventList& conductorTrack = song.Events(0);
+    conductorTrack.Clear();
+    for (int measure : {0, 4, 6, 8})
+        conductorTrack.Append(Event(EVENT_CC, CC_TEMPO, at(measure) + 7, 0, uint16_t(90 + measure * 5)));
+    const uint32_t end = at(12);
+    conductorTrack.Append(Event(EVENT_END, 0, end, 0, 0));
+    conductorTrack.Normalize();
+    for (int t = 1; t <= 16; ++t) {
+        VDLTrack& track = song.Track(t);
+        track.channel = uint8_t(t - 1);
+        track.port = 0;
+        track.SetName("Arp " + std::to_string(t));
+        EventList& list = track.events;
+        list.Clear();
+        int channel = t - 1;
+        int index = int(random() % 110);
+        for (uint32_t time = 0; time + 3000 < end; time += 30) {
+            if (time % 3840 == 1920) {
+                channel = (channel + 5) % 16;
+                list.Append(Event(EVENT_CHANNEL, 0, time, 0, uint16_t(channel)));
+            }
+            // About a hundred notes held at once, none of them struck again
+            // while it sounds: a MIDI file cannot tell which of two held notes
+            // of one key a note-off ends.
+            const int key = 10 + index++ % 110;
+            list.Append(Event(uint8_t(key), 0, time, uint16_t(2900 + random() % 50), uint16_t(1 + random() % 127)));
+        }
+        list.Append(Event(EVENT_END, 0, end, 0, 0));
+        list.Normalize();
+    }
+    const auto before = NotesOnChannels(song);
+    ASSERT_GT(before.size(), 16u * 500);
+
+    auto again = Import(ExportSMF(song));
+    const auto after = NotesOnChannels(*again);
+    std::vector<std::tuple<int, uint32_t, int, int, int>> lost, gained;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(lost));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(gained));
+    EXPECT_TRUE(lost.empty() && gained.empty()) << lost.size() << " notes lost, " << gained.size() << " changed or new";
+    for (size_t i = 0; i < std::min<size_t>(lost.size(), 3); ++i)
+        ADD_FAILURE() << "lost: channel " << std::get<0>(lost[i]) << " time " << std::get<1>(lost[i]) << " key "
+                      << std::get<2>(lost[i]) << " gate " << std::get<3>(lost[i]);
+    for (size_t i = 0; i < std::min<size_t>(gained.size(), 3); ++i)
+        ADD_FAILURE() << "got: channel " << std::get<0>(gained[i]) << " time " << std::get<1>(gained[i]) << " key "
+                      << std::get<2>(gained[i]) << " gate " << std::get<3>(gained[i]);
+    EXPECT_EQ(again->conductor.Entries(), song.conductor.Entries());
+    EXPECT_EQ(EventsOf(*again, 0), EventsOf(song, 0));
 }

@@ -8,7 +8,10 @@
 #include "midi/MIDIOut.h"
 #include "model/VDLFile.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using Kind = RecordingOut::Kind;
 using Bytes = std::vector<uint8_t>;
@@ -296,20 +299,250 @@ TEST_F(PlayerTest, KeyAndVelocityShifts)
     }
 }
 
-TEST_F(PlayerTest, SixtyFifthOverlappingNoteIsDroppedWithoutASlot)
+TEST_F(PlayerTest, HeldNotesBeyondTheSlotsAreDroppedAndCounted)
 {
+    // Sustained arpeggios hold hundreds of notes per track; one more than the
+    // slots is dropped, leaves no slot behind and is counted.
     std::vector<Event> notes;
-    for (int i = 0; i < 65; ++i)
-        notes.push_back(Note(i, 0, 100));
+    for (int i = 0; i <= Player::NoteSlots; ++i)
+        notes.push_back(Note(i % 128, 0, 100));
     SetEvents(1, notes, 1000);
     Attach();
     Ticks(1);
-    EXPECT_EQ(out.Played().size(), 64u);
-    EXPECT_EQ(player->trackStates[1].activeNotes, 64);
-    EXPECT_EQ(player->trackStates[1].noteCount[64], 0);
+    EXPECT_EQ(out.Played().size(), static_cast<size_t>(Player::NoteSlots));
+    EXPECT_EQ(player->trackStates[1].activeNotes, Player::NoteSlots);
+    EXPECT_EQ(player->DroppedNotes(), 1u);
     Ticks(100);
     EXPECT_EQ(player->trackStates[1].activeNotes, 0);
-    EXPECT_EQ(out.Played().size(), 128u); // 64 on, 64 off: nothing for key 64
+    EXPECT_EQ(player->trackStates[1].slotsUsed, 0);
+    EXPECT_EQ(out.Played().size(), 2u * Player::NoteSlots); // every note played is released
+    EXPECT_EQ(player->trackStates[1].noteCount, (std::array<int32_t, 128> {}));
+}
+
+// Releases: a note is released on the channel and port it started on, in the
+// order of its start among notes due at the same tick.
+TEST_F(PlayerTest, ReleaseCases)
+{
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<Bytes> played; // note messages in order
+        std::vector<int> ports;
+    } cases[] = {
+        {"a channel switch while the note sounds", {Note(60, 0, 10), Event(EVENT_CHANNEL, 0, 5, 1, 5), Note(62, 6, 2)},
+            {{0x90, 60, 100}, {0x95, 62, 100}, {0x95, 62, 0}, {0x90, 60, 0}}, {0, 1, 1, 0}},
+        {"the channel switched off while the note sounds", {Note(60, 0, 10), Event(EVENT_CHANNEL, 0, 5, 0, 255)},
+            {{0x90, 60, 100}, {0x90, 60, 0}}, {0, 0}},
+        {"a held key struck again is released in start order",
+            {Note(60, 0, 10, 90), Note(60, 4, 6, 80), Event(EVENT_CHANNEL, 0, 5, 0, 3), Note(60, 6, 4, 70)},
+            {{0x90, 60, 90}, {0x90, 60, 80}, {0x93, 60, 70}, {0x90, 60, 0}, {0x90, 60, 0}, {0x93, 60, 0}},
+            {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEvents(1, c.events, 100);
+        Attach();
+        Ticks(20);
+        std::vector<Bytes> played;
+        std::vector<int> ports;
+        for (const auto& m : out.Played())
+            if ((m.bytes[0] & 0xF0) == 0x90) {
+                played.push_back(m.bytes);
+                ports.push_back(m.port);
+            }
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(ports, c.ports);
+        EXPECT_EQ(player->trackStates[1].activeNotes, 0);
+    }
+}
+
+// Render (the export's pass): what reaches the output per case.
+TEST_F(PlayerTest, RenderCases)
+{
+    using Message = RecordingOut::Message;
+    const auto ticksOf = [](const std::vector<Message>& all, Kind kind, int type = -1) {
+        std::vector<int32_t> ticks;
+        for (const auto& m : all)
+            if (m.kind == kind && m.track == 0 && (type < 0 || m.value == type))
+                ticks.push_back(m.tick);
+        return ticks;
+    };
+    const int32_t measure = 1920;
+
+    // Conductor entries between two tempo events: each at the start of its
+    // measure, in order with the tempo events.
+    song.conductor.Clear();
+    for (uint16_t m : {0, 5, 8}) {
+        TimeSignature entry;
+        entry.measure = m;
+        entry.numerator = m == 5 ? 3 : 4;
+        song.conductor.Set(entry);
+    }
+    const int32_t at10 = 5 * measure + 3 * 1440 + 2 * measure; // 5 measures of 4/4, 3 of 3/4, 2 of 4/4
+    SetEvents(0, {Control(CC_TEMPO, 0, 100), Control(CC_TEMPO, static_cast<uint32_t>(at10), 90)}, at10 + 10);
+    SetEvents(1, {Note(60, 0, 10)}, 20);
+    Attach();
+    player->Render();
+    auto all = out.Take();
+    EXPECT_FALSE(out.WentBackwards());
+    EXPECT_EQ(ticksOf(all, Kind::Meta, 6), (std::vector<int32_t> {0, 5 * measure, 5 * measure + 3 * 1440}));
+    EXPECT_EQ(ticksOf(all, Kind::TimeSignature).size(), 3u);
+    EXPECT_EQ(ticksOf(all, Kind::Tempo), (std::vector<int32_t> {0, at10}));
+
+    // A note that ends past the last tick the engine counts: released there.
+    const uint32_t late = INT32_MAX - 10;
+    SetEvents(1, {Note(60, late, 1000)}, late + 5);
+    SetEvents(0, {}, 0);
+    Attach();
+    out.Reset();
+    player->Render();
+    all = out.Take();
+    EXPECT_FALSE(out.WentBackwards());
+    std::vector<std::pair<int, int32_t>> notes; // velocity, tick
+    for (const auto& m : all)
+        if (m.kind == Kind::Short && m.track == 1 && (m.bytes[0] & 0xF0) == 0x90)
+            notes.emplace_back(m.bytes[2], m.tick);
+    EXPECT_EQ(notes, (std::vector<std::pair<int, int32_t>> {{100, int32_t(late)}, {0, INT32_MAX}}));
+
+    // More notes held than the playback slots: render keeps every one.
+    std::vector<Event> held;
+    for (int i = 0; i < Player::NoteSlots + 300; ++i)
+        held.push_back(Note(i % 128, static_cast<uint32_t>(i), 5000));
+    SetEvents(1, held, 2000);
+    Attach();
+    out.Reset();
+    player->Render();
+    all = out.Take();
+    int on = 0, off = 0;
+    for (const auto& m : all)
+        if (m.kind == Kind::Short && m.track == 1 && (m.bytes[0] & 0xF0) == 0x90)
+            ++(m.bytes[2] ? on : off);
+    EXPECT_EQ(on, Player::NoteSlots + 300);
+    EXPECT_EQ(off, Player::NoteSlots + 300);
+    EXPECT_EQ(player->DroppedNotes(), 0u);
+}
+
+// Ends of the ranges: the tick counter, the measure counter.
+TEST_F(PlayerTest, OverflowCases)
+{
+    // A note whose release lies past the last tick: released at the last tick,
+    // not at a wrapped time before its start.
+    const uint32_t late = INT32_MAX - 3;
+    SetEvents(1, {Note(60, late, 500)}, late + 2);
+    Attach();
+    player->Locate(song.conductor.TicksToPosition(late));
+    ASSERT_EQ(player->now, static_cast<int32_t>(late));
+    Ticks(10);
+    std::vector<std::pair<int, int32_t>> notes; // velocity, tick
+    for (const auto& m : out.Played())
+        if ((m.bytes[0] & 0xF0) == 0x90)
+            notes.emplace_back(m.bytes[2], m.tick);
+    EXPECT_EQ(notes, (std::vector<std::pair<int, int32_t>> {{100, int32_t(late)}, {0, INT32_MAX}}));
+    EXPECT_EQ(player->now, INT32_MAX); // the tick counter saturates
+
+    // The play position saturates in the last measure, so a stop position
+    // there is reached.
+    const uint32_t end = 65535u * 1920u + 6000u;
+    SetEvents(1, {}, end);
+    Attach();
+    player->PlayAtHS(65535, 1900);
+    player->PlayTo(65535, 1950);
+    for (int i = 0; i < 200 && player->playing; ++i)
+        player->ProcessTick();
+    EXPECT_FALSE(player->playing);
+    EXPECT_EQ(player->position, Position(65535, 1950));
+    EXPECT_EQ(player->now, 65535 * 1920 + 1950);
+}
+
+// The timer thread and the user interface at once (run under ThreadSanitizer
+// too): mute and the monitor's control steps while notes play.
+struct PlayerThreadTest : PlayerTest {
+    // An output that takes its time over every note-on, so a store between
+    // reading the mute flag and sending the note would show.
+    struct SlowNoteOut : RecordingOut {
+        void ShortMsg(int track, int port, uint32_t message) override
+        {
+            if ((message & 0xF0) == 0x90 && (message >> 16 & 0x7F))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            RecordingOut::ShortMsg(track, port, message);
+        }
+    } slow;
+
+    // The engine's farewell reset burst goes to `slow`, which goes first.
+    void TearDown() override { player.reset(); }
+
+    // Notes on every tick of track 2 (channel 1).
+    void SetUpNotes()
+    {
+        std::vector<Event> notes;
+        for (uint32_t t = 0; t < 20000; ++t)
+            notes.push_back(Note(40 + static_cast<int>(t % 40), t, 2));
+        SetEvents(2, notes, 20000);
+        player = std::make_unique<PlayerWhiteBox>(PlayerApplication {nullptr, nullptr, nullptr}, &slow, &clock);
+        player->SetSong(&song);
+    }
+    int32_t Now() const { return std::atomic_ref<int32_t>(player->now).load(); }
+    // Ticks on a thread of its own until stopped.
+    template <typename WhileTicking>
+    void Ticking(WhileTicking action)
+    {
+        std::atomic<bool> stop {false};
+        std::thread ticker([&] {
+            while (!stop.load() && player->ProcessTick()) {
+            }
+        });
+        action();
+        stop.store(true);
+        ticker.join();
+    }
+};
+
+TEST_F(PlayerThreadTest, NoNoteOnOfAMutedTrackFollowsItsAllSoundOff)
+{
+    SetUpNotes();
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        player->SetMute(2, false);
+        player->Locate(Position(0, 0));
+        slow.Clear();
+        Ticking([&] {
+            while (Now() < 5 + round)
+                std::this_thread::yield();
+            player->SetMute(2, true);
+            const int32_t muted = Now();
+            while (Now() < muted + 20)
+                std::this_thread::yield();
+        });
+        bool silenced = false;
+        for (const auto& m : slow.All()) {
+            if (m.track != 2 || m.kind != Kind::Short)
+                continue;
+            if (m.bytes == Bytes {0xB1, 120, 0})
+                silenced = true;
+            else if (silenced && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0)
+                ADD_FAILURE() << "note-on after the all sound off at tick " << m.tick;
+        }
+        EXPECT_TRUE(silenced);
+    }
+}
+
+TEST_F(PlayerThreadTest, SustainStepsWhileNotesPlayLeaveNoStaleSustain)
+{
+    SetUpNotes();
+    for (int i = 0; i < 63; ++i)
+        player->IncControl(2, 64);
+    // The pedal goes down and up while the timer thread sounds and releases
+    // notes; the last step (pedal up) clears every sustain flag, and a flag
+    // written back by a pass in between would stay set.
+    Ticking([&] {
+        for (int i = 0; i < 300; ++i) {
+            player->IncControl(2, 64);
+            player->DecControl(2, 64);
+        }
+    });
+    EXPECT_EQ(player->trackStates[2].controls[64], 63);
+    for (int key = 0; key < 128; ++key)
+        EXPECT_EQ(player->trackStates[2].noteFlags[static_cast<size_t>(key)] & Player::NoteSustained, 0) << key;
 }
 
 TEST_F(PlayerTest, CountersFollowModeAndSustain)

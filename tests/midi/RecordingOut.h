@@ -93,6 +93,14 @@ public:
         messages.clear();
     }
     bool WentBackwards() const { return backwards; }
+    // Forget everything, the ticks of the tracks included (for a new render).
+    void Reset()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        messages.clear();
+        ticks.clear();
+        backwards = false;
+    }
 
     static bool IsResetBurst(const Message& m)
     {

@@ -183,3 +183,26 @@ TEST_F(RecordingTakeTest, ATakePastTheTrackEndMovesTheEndAndSlowTempoKeepsSongTi
     take->SetTempoScale(5000);
     EXPECT_EQ(player->tempoScale.load(), RecordingTake::TempoScaleMax);
 }
+
+TEST_F(RecordingTakeTest, ANoteHeldPastTheLongestGateKeepsTheLongestGate)
+{
+    RecordingTake::Settings s;
+    s.track = 3;
+    s.hasStart = true;
+    s.start = Position(1, 0);
+    take->Begin(s);
+    clock.WarmUp();
+    Play(64, 90);
+    PlayUntil(Measure + 70000);
+    Play(64, 0);
+    PlayUntil(Measure + 70100);
+    player->Pause();
+    ASSERT_TRUE(take->Finish());
+    const EventList& events = song.Events(3);
+    const Event* note = nullptr;
+    for (int32_t i = 0; i < events.Count(); ++i)
+        if (events.Get(i)->kind == 64)
+            note = events.Get(i);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->gate, 0xFFFF) << "held about 70,000 ticks: the 16-bit gate holds at its end, it does not wrap";
+}

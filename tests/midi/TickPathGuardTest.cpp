@@ -11,6 +11,7 @@
 #include "config/MemoryFileSource.h"
 #include "config/ModuleManager.h"
 #include "config/PluginApi.h"
+#include "formats/Autosaver.h"
 #include "midi/MIDIOutBase.h"
 #include "midi/Player.h"
 #include "PlayerWhiteBox.h"
@@ -311,9 +312,17 @@ TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
         done = true;
     });
     // The user interface meanwhile: one short edit at a time under the song
-    // lock, as list views and dialogs make them.
+    // lock, as list views and dialogs make them, and an autosave every 200
+    // edits (the song's image is taken under the lock, the file written on the
+    // autosave worker).
+    const std::string autosaveFile = ::testing::TempDir() + "/tick-guard-autosave-" + std::to_string(::getpid());
+    std::atomic<int> autosaves {0};
+    Autosaver autosaver(autosaveFile, [&](const Autosaver::Outcome& outcome) { autosaves += outcome.ok ? 1 : 0; });
+    AutosaveInfo autosaveInfo;
     int edits = 0;
     while (!done.load()) {
+        if (edits % 200 == 0)
+            autosaver.Save(song, autosaveInfo);
         {
             AutoLock lock(song);
             Event* e = song.Events(1 + edits % 8).At(5 + edits % 1000);
@@ -324,7 +333,10 @@ TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
         std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     engine.join();
+    autosaver.Remove();
+    autosaver.Wait();
 
+    EXPECT_GT(autosaves.load(), 0);
     EXPECT_FALSE(player.playing.load()) << "the song did not play to its end";
     EXPECT_GE(player.now, static_cast<int32_t>(end) - 1);
     // Everything was sent: 1000 exclusive templates, 1000 long blocks, and
@@ -338,9 +350,9 @@ TEST_F(TickPathGuard, PlayingABusySongAllocatesNothingAndNeverWaitsLong)
         ReportFirstAllocation();
     EXPECT_EQ(song.longWaits.load(), 0) << song.waits.load() << " waits for the song lock, the longest "
                                         << song.longestWaitUs.load() << " us";
-    std::printf(
-        "%d edits during playback; engine: %d allocations, %d song-lock waits (%d over 1 ms, longest %lld us)\n", edits,
-        allocations.load(), song.waits.load(), song.longWaits.load(),
+    std::printf("%d edits and %d autosaves during playback; engine: %d allocations, %d song-lock waits (%d over 1 ms, "
+                "longest %lld us)\n",
+        edits, autosaves.load(), allocations.load(), song.waits.load(), song.longWaits.load(),
         static_cast<long long>(song.longestWaitUs.load()));
 }
 

@@ -456,3 +456,67 @@ TEST_F(TransportTest, ProgressNotificationsFollowThePlayState)
     TransportProgress::OnIdle(*player, sink); // flags were cleared
     EXPECT_EQ(views.calls.size(), 1u);
 }
+
+// Moving the play position: where playback or a step goes on from.
+TEST_F(TransportTest, LocateCases)
+{
+    // Before the first tempo event the song's start tempo is in force,
+    // whatever the point left behind had.
+    EngineTest::SetEvents(song, 0, {Control(CC_TEMPO, At(3, 0), 60)}, At(6, 0));
+    EngineTest::SetEvents(song, 1, {}, At(6, 0));
+    Attach();
+    player->Locate(Pos(4, 0));
+    EXPECT_EQ(player->tempo, 60);
+    player->Locate(Pos(2, 0));
+    EXPECT_EQ(player->tempo, 120);
+
+    // A loop start with a tick beyond its measure: position and now agree
+    // from the first tick on, and after every jump.
+    player->SetLoopRange(Pos(1, 3000), Pos(3, 0));
+    player->PlayLoop();
+    clock.WarmUp();
+    EXPECT_EQ(song.conductor.PositionToTicks(player->position), player->now);
+    Calls(1000); // past at least one jump
+    EXPECT_EQ(song.conductor.PositionToTicks(player->position), player->now);
+    EXPECT_EQ(player->loopStart, Pos(2, 1080));
+    player->Pause();
+
+    // A positive step shift plays an event of the measure before the target
+    // after it: locating to the target keeps it.
+    song.tracks[2].stepShift = 100;
+    EngineTest::SetEvents(song, 2, {Note(60, At(1, 1900), 5)}, At(6, 0));
+    Attach();
+    player->PlayAtHS(2, 0);
+    player->Resume();
+    clock.WarmUp();
+    Calls(200);
+    EXPECT_EQ(NotesOn(), (std::vector<std::tuple<int, int, int32_t>> {{2, 60, static_cast<int32_t>(At(2, 80))}}));
+    player->Pause();
+}
+
+TEST_F(TransportTest, StepCases)
+{
+    // A start clicked while stopped is where the step starts from.
+    EngineTest::SetEvents(song, 2, {Note(60, 100, 5), Note(62, At(6, 0), 5)}, At(30001, 0));
+    Attach();
+    player->PlayAtHS(5, 0);
+    player->StepToNextEvent(2);
+    EXPECT_EQ(NotesOn(), (std::vector<std::tuple<int, int, int32_t>> {{2, 62, static_cast<int32_t>(At(6, 0))}}));
+    EXPECT_EQ(player->position, Pos(6, 1));
+    EXPECT_FALSE(player->hasPendingStart);
+
+    // An event far ahead: the step lands on it, with the releases on the way.
+    EngineTest::SetEvents(song, 3, {Note(64, At(6, 0), 10), Note(67, At(30000, 0), 5)}, At(30001, 0));
+    Attach();
+    player->StepToNextEvent(2); // to 0:100
+    player->StepToNextEvent(2); // to 6:0
+    out.Clear();
+    player->StepToNextEvent(3); // 67, far ahead
+    EXPECT_EQ(NotesOn(), (std::vector<std::tuple<int, int, int32_t>> {{3, 67, static_cast<int32_t>(At(30000, 0))}}));
+    EXPECT_EQ(player->now, static_cast<int32_t>(At(30000, 1)));
+    EXPECT_EQ(player->position, Pos(30000, 1));
+    int releases = 0;
+    for (const auto& m : out.Played())
+        releases += m.track == 3 && m.bytes == Bytes {0x92, 64, 0};
+    EXPECT_EQ(releases, 1);
+}

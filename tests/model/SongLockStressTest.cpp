@@ -38,6 +38,10 @@ TEST(SongLockStressTest, EditorAndWalkerShareATrack)
         }
     });
 
+    // The edits start once the walker runs: they can be over in a few
+    // milliseconds, before a new thread has made its first pass.
+    while (passes.load() == 0)
+        std::this_thread::yield();
     for (int round = 0; round < 2000; ++round) {
         AutoLock lock(song); // one edit: several list operations as one unit
         const uint16_t measure = static_cast<uint16_t>(1 + round % 16);

@@ -1,6 +1,8 @@
 // One QApplication for the whole test program, on the offscreen platform unless
 // another one was chosen.
 #include <QApplication>
+#include <QDir>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,10 +16,16 @@ public:
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Autosaves of the application objects go to a folder of this run, never the user's.
+        qputenv("XDG_DATA_HOME", QDir::tempPath().toUtf8() + "/vardel-views-tests-" + QByteArray::number(getpid()));
         application = std::make_unique<GuardedApplication>(argc, argv);
         InstallFontSubstitutes();
     }
-    void TearDown() override { application.reset(); }
+    void TearDown() override
+    {
+        application.reset();
+        QDir(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))).removeRecursively();
+    }
 
 private:
     int argc = 1;

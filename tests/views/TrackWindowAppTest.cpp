@@ -1,0 +1,110 @@
+// The track windows inside the running application: opened at start-up, and
+// reached by the main frame's accelerators through the command route.
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../app/ApplicationFixture.h"
+#include "app/TMainFrame.h"
+#include "resources/CommandIds.h"
+#include "views/TInputWindowBase.h"
+#include "views/TTrackWindow.h"
+#include "views/TrackWindowViews.h"
+
+namespace {
+class TrackWindowApp : public ApplicationTest {
+protected:
+    void StartWithViews()
+    {
+        app = std::make_unique<TVardelApplication>(store, ui);
+        app->InitMainWindow();
+        RegisterTrackWindows(*app);
+        app->MainWindow()->resize(1200, 800);
+        app->MainWindow()->show();
+        ASSERT_TRUE(app->InitInstance({}));
+        QApplication::processEvents();
+    }
+    std::vector<TTrackWindow*> Windows() const
+    {
+        std::vector<TTrackWindow*> found;
+        for (QMdiSubWindow* child : app->MainWindow()->Client()->subWindowList())
+            if (auto* window = qobject_cast<TTrackWindow*>(child->widget()))
+                found.push_back(window);
+        return found;
+    }
+};
+} // namespace
+
+TEST_F(TrackWindowApp, StartUpOpensTheTrackWindowOnTrackOneAndTheTrackList)
+{
+    StartWithViews();
+    const std::vector<TTrackWindow*> windows = Windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0]->WindowMode(), TTrackWindow::Mode::Editing);
+    EXPECT_EQ(windows[0]->Track(), 1);
+    EXPECT_EQ(windows[0]->parentWidget()->windowTitle(), QStringLiteral("Track #1 [System Setup]"));
+    EXPECT_EQ(windows[1]->WindowMode(), TTrackWindow::Mode::List);
+    EXPECT_EQ(windows[1]->Track(), 0);
+    EXPECT_EQ(windows[1]->parentWidget()->windowTitle(), QStringLiteral("Track List"));
+    app->MainWindow()->ExecuteCommand(Cmd::ViewTrackWindow);
+    EXPECT_EQ(Windows().size(), 3u);
+}
+
+TEST_F(TrackWindowApp, CtrlLettersScrollTheFocusedTrackWindow)
+{
+    StartWithViews();
+    TTrackWindow* window = Windows().at(0);
+    app->MainWindow()->Client()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    QApplication::setActiveWindow(app->MainWindow());
+    window->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->hasFocus());
+    QScrollBar* bar = window->ScrollBar();
+    const int start = bar->value();
+    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), start + 10);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), start);
+    TInputWindowBase* pane = window->MainPane();
+    pane->rowHeight = 4;
+    pane->UpdateVerticalRange();
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier); // scrolls, it does not cut
+    EXPECT_EQ(pane->VerticalPosition(), pane->PageRows());
+    QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(pane->VerticalPosition(), 0);
+    EXPECT_FALSE(app->Doc().undo.CanUndo());
+}
+
+// The real transpose dialog: chosen +3 once, it opens on "  0 - 完全１度" the next time.
+TEST_F(TrackWindowApp, TransposeThroughTheDialogThenItOpensOnZeroAgain)
+{
+    StartWithViews();
+    TTrackWindow* window = Windows().at(0);
+    Document& document = app->Doc();
+    EventList& events = document.song.Events(1);
+    events.Clear();
+    events.Append(Event(60, 0, 0, 120, 100));
+    events.Append(Event(EVENT_END, 0, 480, 0, 0));
+    events.Normalize();
+    QStringList shown;
+    auto answer = [&](int keyPresses) {
+        WhenDialogShows([&shown, keyPresses](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>();
+            shown << (list && list->currentItem() ? list->currentItem()->text() : QString());
+            for (int i = 0; i < keyPresses; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        document.edit.SelectIndexRange(1, 0, 0);
+        answer(3);
+        window->DoCommand(Cmd::Transpose);
+    }
+    EXPECT_EQ(shown, (QStringList {QStringLiteral("  0 - 完全１度       "), QStringLiteral("  0 - 完全１度       ")}));
+    EXPECT_EQ(events.Get(0)->kind, 66); // +3 twice
+    EXPECT_EQ(document.undo.Depth(), 2);
+}
