@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the file-format benchmarks and the peers side by side and prints the
 # ratios the speed goals are stated in:
-#   import of a generated 200,000-note format 1 file vs. a bare walk over the
-#   same bytes (in-process), vs. python3-mido and midicsv loading it (whole
-#   processes), native save and load of the imported song vs. the import, and
+#   import of a generated 200,000-note format 1 file and of a 100,000-event
+#   format 0 file vs. a bare walk over the same bytes (in-process), vs.
+#   python3-mido and midicsv loading it (whole processes), native save and load
+#   of the imported song vs. the import, and
 #   peak memory per stored event when importing a 2,000,000-note file.
 # Usage: bench/formats_peers.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -36,6 +37,10 @@ mido, midicsv = ms("BM_Peer_PythonMido"), ms("BM_Peer_Midicsv")
 save, load = ms("BM_SaveVDL"), ms("BM_LoadVDL")
 print(f"bare walk                 {walk:9.2f} ms")
 print(f"import (in memory)        {imp:9.2f} ms   {imp / walk:6.1f} x the walk   (goal <= 5)")
+walk0, imp0 = ms("BM_BareWalkFormat0"), ms("BM_ImportSMFFormat0")
+print(f"format 0 bare walk        {walk0:9.2f} ms")
+print(f"format 0 import           {imp0:9.2f} ms   {imp0 / walk0:6.1f} x the walk   (goal <= 5; "
+      f"{int(runs['BM_ImportSMFFormat0']['events'])} events, one track split into 18)")
 print(f"  of which model share    {model:9.2f} ms   {model / walk:6.1f} x the walk (create, append, normalize the same events)")
 print(f"import from file          {ms('BM_ImportSMFFromFile'):9.2f} ms")
 print(f"python3-mido (process)    {mido:9.2f} ms   import is {mido / imp:6.1f} x faster (goal >= 50)")

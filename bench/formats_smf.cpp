@@ -10,6 +10,7 @@
 #include "formats/VDLFileIO.h"
 #include "model/VDLFile.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,104 @@ constexpr uint32_t BenchNotes = 200000;
 const std::vector<uint8_t>& File200k()
 {
     static const std::vector<uint8_t> bytes = SmfGenerator::Generate({BenchNotes, 16, 480, 1});
+    return bytes;
+}
+
+// The same kind of song as one format 0 track: the messages of every chunk
+// merged by time (the chunks' order within a tick kept), the running status
+// written again after exclusive and meta events, one end of track at the end.
+std::vector<uint8_t> ToFormat0(const std::vector<uint8_t>& file)
+{
+    struct Message {
+        uint32_t time;
+        std::vector<uint8_t> bytes; // status included
+    };
+    auto be32 = [&](size_t at) {
+        return uint32_t {file[at]} << 24 | uint32_t {file[at + 1]} << 16 | uint32_t {file[at + 2]} << 8 | file[at + 3];
+    };
+    std::vector<Message> messages;
+    uint32_t endTime = 0;
+    size_t at = 8 + be32(4);
+    while (at + 8 <= file.size()) {
+        const size_t end = std::min(file.size(), at + 8 + be32(at + 4));
+        size_t p = at + 8;
+        uint32_t time = 0;
+        uint8_t running = 0;
+        auto quantity = [&]() {
+            uint32_t v = 0;
+            for (int i = 0; i < 4 && p < end; ++i) {
+                const uint8_t b = file[p++];
+                v = v << 7 | (b & 0x7F);
+                if (!(b & 0x80))
+                    break;
+            }
+            return v;
+        };
+        while (p < end) {
+            time += quantity();
+            uint8_t status = file[p];
+            if (status & 0x80) {
+                ++p;
+                if (status < 0xF0)
+                    running = status;
+            } else {
+                status = running;
+            }
+            Message m {time, {status}};
+            if (status < 0xF0) {
+                const size_t n = (status & 0xE0) == 0xC0 ? 1 : 2;
+                m.bytes.insert(m.bytes.end(), file.begin() + long(p), file.begin() + long(p + n));
+                p += n;
+            } else {
+                const size_t start = p;
+                if (status == 0xFF)
+                    ++p;
+                const uint32_t length = quantity();
+                p += length;
+                m.bytes.insert(m.bytes.end(), file.begin() + long(start), file.begin() + long(p));
+                if (status == 0xFF && m.bytes[1] == 0x2F) {
+                    endTime = std::max(endTime, time);
+                    continue;
+                }
+            }
+            messages.push_back(std::move(m));
+        }
+        at = end;
+    }
+    std::stable_sort(
+        messages.begin(), messages.end(), [](const Message& a, const Message& b) { return a.time < b.time; });
+    std::vector<uint8_t> track;
+    auto put = [&](uint32_t v) {
+        uint8_t buffer[5];
+        int n = 0;
+        buffer[n++] = static_cast<uint8_t>(v & 0x7F);
+        while (v >>= 7)
+            buffer[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
+        while (n > 0)
+            track.push_back(buffer[--n]);
+    };
+    uint32_t last = 0;
+    uint8_t running = 0;
+    for (const Message& m : messages) {
+        put(m.time - last);
+        last = m.time;
+        const bool channel = m.bytes[0] < 0xF0;
+        track.insert(track.end(), m.bytes.begin() + (channel && m.bytes[0] == running ? 1 : 0), m.bytes.end());
+        running = channel ? m.bytes[0] : 0;
+    }
+    put(std::max(endTime, last) - last);
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> out {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, file[12], file[13], 'M', 'T', 'r', 'k'};
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(track.size() >> shift));
+    out.insert(out.end(), track.begin(), track.end());
+    return out;
+}
+
+// About 100,000 stored events in one format 0 track.
+const std::vector<uint8_t>& Format0File()
+{
+    static const std::vector<uint8_t> bytes = ToFormat0(SmfGenerator::Generate({66000, 16, 480, 1}));
     return bytes;
 }
 
@@ -128,6 +227,35 @@ void BM_ImportSMF(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
 }
 BENCHMARK(BM_ImportSMF)->Unit(benchmark::kMillisecond);
+
+void BM_BareWalkFormat0(benchmark::State& state)
+{
+    const auto& file = Format0File();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareWalk(file));
+    state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
+}
+BENCHMARK(BM_BareWalkFormat0)->Unit(benchmark::kMillisecond);
+
+// One track split by channel into the eighteen tracks of the default layout.
+void BM_ImportSMFFormat0(benchmark::State& state)
+{
+    const auto& file = Format0File();
+    VDLFile song;
+    size_t events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        song.NewSong();
+        state.ResumeTiming();
+        TImportSMF import(song);
+        if (!import.ImportBuffer(file))
+            state.SkipWithError("import failed");
+        events = EventCount(song);
+    }
+    state.counters["events"] = double(events);
+    state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
+}
+BENCHMARK(BM_ImportSMFFormat0)->Unit(benchmark::kMillisecond);
 
 void BM_ImportSMFFromFile(benchmark::State& state)
 {

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data + 6), size - 6);
 
     CompiledTemplate compiled = CompileTemplate(text);
-    FUZZ_CHECK(compiled.bytes.size() <= TemplateCode::kCapacity);
+    FUZZ_CHECK(compiled.bytes.size() <= TemplateCode::Capacity);
     if (compiled.badToken)
         FUZZ_CHECK(compiled.errorOffset <= text.size());
 
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // shows as a quote mark; such code has no text that gives it back.
     const std::string shown = FormatTemplate(compiled.bytes);
     const bool hasQuote
-        = std::find(compiled.bytes.begin(), compiled.bytes.end(), TemplateCode::kQuote) != compiled.bytes.end();
+        = std::find(compiled.bytes.begin(), compiled.bytes.end(), TemplateCode::Quote) != compiled.bytes.end();
     if (!HasHighByte(text) && !hasQuote) {
         CompiledTemplate recompiled = CompileTemplate(shown);
-        FUZZ_CHECK(recompiled.ok());
+        FUZZ_CHECK(recompiled.Ok());
         FUZZ_CHECK(recompiled.bytes == compiled.bytes);
     }
 

@@ -73,7 +73,7 @@ struct Keyword {
 };
 
 // Single-byte keywords in the order they are tried: longer ones before their prefixes.
-constexpr Keyword kKeywords[] = {
+constexpr Keyword Keywords[] = {
     {"80", 0x80, 2},
     {"90", 0x90, 2},
     {"A0", 0xA0, 2},
@@ -81,156 +81,156 @@ constexpr Keyword kKeywords[] = {
     {"C0", 0xC0, 2},
     {"D0", 0xD0, 2},
     {"E0", 0xE0, 2},
-    {"P1H", kP1High, 3},
-    {"P2H", kP2High, 3},
-    {"P1M4", kP1HighNibble, 4},
-    {"P1L4", kP1LowNibble, 4},
-    {"P1", kP1, 2},
-    {"P2", kP2, 2},
+    {"P1H", P1High, 3},
+    {"P2H", P2High, 3},
+    {"P1M4", P1HighNibble, 4},
+    {"P1L4", P1LowNibble, 4},
+    {"P1", P1, 2},
+    {"P2", P2, 2},
 };
-constexpr Keyword kLateKeywords[] = {
-    {"CH", kChannel, 2},
-    {"PCH", kPortChannel, 3},
-    {"RCH", kPartBlock, 3},
+constexpr Keyword LateKeywords[] = {
+    {"CH", Channel, 2},
+    {"PCH", PortChannel, 3},
+    {"RCH", PartBlock, 3},
     // Recognised by three characters, consuming four after the underscore.
-    {"1R", kPartBlock1, 4},
-    {"2R", kPartBlock2, 4},
-    {"4R", kPartBlock4, 4},
-    {"TEMPO", kTempo, 5},
+    {"1R", PartBlock1, 4},
+    {"2R", PartBlock2, 4},
+    {"4R", PartBlock4, 4},
+    {"TEMPO", Tempo, 5},
 };
 
-enum class Function { none, nrpna, rpnd, rpna };
+enum class Function { None, Nrpna, Rpnd, Rpna };
 
 class Compiler {
 public:
-    Compiler(std::string_view text, size_t capacity) : text_(text), capacity_(capacity) {}
+    Compiler(std::string_view text, size_t limit) : text(text), limit(limit) {}
 
     CompiledTemplate Run()
     {
         // Room for the longest token: a quoted text as long as the whole text.
-        std::vector<uint8_t> buffer(std::max(kCapacity, text_.size() + 2));
+        std::vector<uint8_t> buffer(std::max(Capacity, text.size() + 2));
         uint8_t* token = buffer.data();
         SkipBlanks();
-        while (pos_ < text_.size()) {
-            size_t start = pos_;
+        while (pos < text.size()) {
+            size_t start = pos;
             size_t count = 0;
             if (!ReadToken(token, count)) {
-                result_.badToken = true;
-                result_.errorOffset = start;
+                result.badToken = true;
+                result.errorOffset = start;
                 size_t end = start;
-                while (end < text_.size() && !IsBlank(text_[end]))
+                while (end < text.size() && !IsBlank(text[end]))
                     ++end;
-                result_.errorText = std::string(text_.substr(start, end - start));
+                result.errorText = std::string(text.substr(start, end - start));
                 break;
             }
-            if (result_.bytes.size() + count > capacity_) {
-                result_.full = true;
+            if (result.bytes.size() + count > limit) {
+                result.full = true;
                 break;
             }
-            result_.bytes.insert(result_.bytes.end(), token, token + count);
+            result.bytes.insert(result.bytes.end(), token, token + count);
             SkipBlanks();
         }
-        return std::move(result_);
+        return std::move(result);
     }
 
 private:
     void SkipBlanks()
     {
-        while (pos_ < text_.size() && IsBlank(text_[pos_]))
-            ++pos_;
+        while (pos < text.size() && IsBlank(text[pos]))
+            ++pos;
     }
 
-    // One top-level token into out[]; false when the text at pos_ is not a token.
+    // One top-level token into out[]; false when the text at pos is not a token.
     bool ReadToken(uint8_t* out, size_t& count)
     {
-        char c = text_[pos_];
+        char c = text[pos];
         if (IsDigit(c)) {
-            size_t end = NumberEnd(text_, pos_);
-            out[count++] = ConvertNumber(text_, pos_, end);
-            pos_ = end;
+            size_t end = NumberEnd(text, pos);
+            out[count++] = ConvertNumber(text, pos, end);
+            pos = end;
             return true;
         }
         if (c == '[') {
-            ++pos_;
-            out[count++] = kChecksumStart;
+            ++pos;
+            out[count++] = ChecksumStart;
             return true;
         }
         if (c == ']') {
-            ++pos_;
-            out[count++] = kChecksum;
+            ++pos;
+            out[count++] = Checksum;
             return true;
         }
         if (c == '"') {
-            ++pos_;
-            out[count++] = kQuote;
-            // At most capacity - 2 characters can ever fit; a longer text is still
+            ++pos;
+            out[count++] = Quote;
+            // At most limit - 2 characters can ever fit; a longer text is still
             // consumed whole and then does not fit.
-            size_t begin = pos_;
-            while (pos_ < text_.size() && text_[pos_] != '"')
-                ++pos_;
-            size_t length = pos_ - begin;
-            if (pos_ < text_.size())
-                ++pos_; // closing quote
-            if (length + 2 > capacity_) {
-                count = capacity_ + 1;
+            size_t begin = pos;
+            while (pos < text.size() && text[pos] != '"')
+                ++pos;
+            size_t length = pos - begin;
+            if (pos < text.size())
+                ++pos; // closing quote
+            if (length + 2 > limit) {
+                count = limit + 1;
                 return true;
             }
             for (size_t i = 0; i < length; ++i)
-                out[count++] = static_cast<uint8_t>(text_[begin + i]);
-            out[count++] = kQuote;
+                out[count++] = static_cast<uint8_t>(text[begin + i]);
+            out[count++] = Quote;
             return true;
         }
         if (c != '_')
             return false;
-        size_t after = pos_ + 1;
+        size_t after = pos + 1;
         uint8_t code;
         if (ReadKeyword(after, code)) {
             out[count++] = code;
             return true;
         }
-        Function f = Function::none;
+        Function f = Function::None;
         size_t nameLength = 0;
-        if (StartsWithWord(text_, after, "NRPNA(")) {
-            f = Function::nrpna;
+        if (StartsWithWord(text, after, "NRPNA(")) {
+            f = Function::Nrpna;
             nameLength = 6;
-        } else if (StartsWithWord(text_, after, "RPND(")) {
-            f = Function::rpnd;
+        } else if (StartsWithWord(text, after, "RPND(")) {
+            f = Function::Rpnd;
             nameLength = 5;
-        } else if (StartsWithWord(text_, after, "RPNA(")) {
-            f = Function::rpna;
+        } else if (StartsWithWord(text, after, "RPNA(")) {
+            f = Function::Rpna;
             nameLength = 5;
         }
-        if (f == Function::none) {
+        if (f == Function::None) {
             if (ReadLateKeyword(after, code)) {
                 out[count++] = code;
                 return true;
             }
             return false;
         }
-        pos_ = after + nameLength;
+        pos = after + nameLength;
         uint8_t a = ReadArgument();
         // A missing ',' is tolerated: _RPND has its second argument when a ','
         // or anything but the ')' follows the first.
-        bool second = SkipComma() || (pos_ < text_.size() && text_[pos_] != ')');
+        bool second = SkipComma() || (pos < text.size() && text[pos] != ')');
         uint8_t b = 0xFF;
-        if (f != Function::rpnd || second)
+        if (f != Function::Rpnd || second)
             b = ReadArgument();
         SkipBlanks();
-        if (pos_ < text_.size() && text_[pos_] == ')')
-            ++pos_;
+        if (pos < text.size() && text[pos] == ')')
+            ++pos;
         switch (f) {
-        case Function::nrpna:
+        case Function::Nrpna:
             Emit(out, count, {0xB0, 0x63, a, 0xB0, 0x62, b});
             break;
-        case Function::rpna:
+        case Function::Rpna:
             Emit(out, count, {0xB0, 0x65, a, 0xB0, 0x64, b});
             break;
-        case Function::rpnd:
+        case Function::Rpnd:
             Emit(out, count, {0xB0, 0x06, a});
             if (second)
                 Emit(out, count, {0xB0, 0x26, b});
             break;
-        case Function::none:
+        case Function::None:
             break;
         }
         return true;
@@ -242,13 +242,13 @@ private:
             out[count++] = b;
     }
 
-    // A single-byte keyword after the underscore at `after`; moves pos_ past it.
+    // A single-byte keyword after the underscore at `after`; moves pos past it.
     bool ReadKeyword(size_t after, uint8_t& code)
     {
-        for (const Keyword& k : kKeywords) {
-            if (StartsWithWord(text_, after, k.word)) {
+        for (const Keyword& k : Keywords) {
+            if (StartsWithWord(text, after, k.word)) {
                 code = k.code;
-                pos_ = after + k.consumed;
+                pos = after + k.consumed;
                 return true;
             }
         }
@@ -257,11 +257,11 @@ private:
 
     bool ReadLateKeyword(size_t after, uint8_t& code)
     {
-        for (const Keyword& k : kLateKeywords) {
-            if (StartsWithWord(text_, after, k.word)) {
+        for (const Keyword& k : LateKeywords) {
+            if (StartsWithWord(text, after, k.word)) {
                 code = k.code;
                 size_t end = after + k.consumed;
-                pos_ = end < text_.size() ? end : text_.size();
+                pos = end < text.size() ? end : text.size();
                 return true;
             }
         }
@@ -273,30 +273,30 @@ private:
     uint8_t ReadArgument()
     {
         SkipBlanks();
-        if (pos_ >= text_.size())
+        if (pos >= text.size())
             return 0xFF;
-        char c = text_[pos_];
+        char c = text[pos];
         if (c == ',' || c == ')')
             return 0xFF;
         if (IsDigit(c)) {
-            size_t end = NumberEnd(text_, pos_);
-            uint8_t v = ConvertNumber(text_, pos_, end);
-            pos_ = end;
+            size_t end = NumberEnd(text, pos);
+            uint8_t v = ConvertNumber(text, pos, end);
+            pos = end;
             return v;
         }
         if (c == '[') {
-            ++pos_;
-            return kChecksumStart;
+            ++pos;
+            return ChecksumStart;
         }
         if (c == ']') {
-            ++pos_;
-            return kChecksum;
+            ++pos;
+            return Checksum;
         }
         uint8_t code;
-        if (c == '_' && (ReadKeyword(pos_ + 1, code) || ReadLateKeyword(pos_ + 1, code)))
+        if (c == '_' && (ReadKeyword(pos + 1, code) || ReadLateKeyword(pos + 1, code)))
             return code;
-        while (pos_ < text_.size() && !IsBlank(text_[pos_]) && text_[pos_] != ',' && text_[pos_] != ')')
-            ++pos_;
+        while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != ',' && text[pos] != ')')
+            ++pos;
         return 0xFF;
     }
 
@@ -304,17 +304,17 @@ private:
     bool SkipComma()
     {
         SkipBlanks();
-        if (pos_ < text_.size() && text_[pos_] == ',') {
-            ++pos_;
+        if (pos < text.size() && text[pos] == ',') {
+            ++pos;
             return true;
         }
         return false;
     }
 
-    std::string_view text_;
-    size_t capacity_;
-    size_t pos_ = 0;
-    CompiledTemplate result_;
+    std::string_view text;
+    size_t limit; // bytes the compiled template may hold
+    size_t pos = 0;
+    CompiledTemplate result;
 };
 
 template <bool Control>
@@ -327,7 +327,7 @@ size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity,
         out[written++] = b;
         sum = (sum + b) & 0x7F;
     };
-    const uint8_t block = PartBlock(channel);
+    const uint8_t block = PartBlockOf(channel);
     for (size_t i = 0; i < length && written < capacity; ++i) {
         uint8_t b = tmpl[i];
         if (IsStatusCode(b)) {
@@ -335,55 +335,55 @@ size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity,
             continue;
         }
         switch (b) {
-        case kTempo:
+        case Tempo:
             break;
-        case kChecksumStart:
+        case ChecksumStart:
             sum = 0;
             break;
-        case kChecksum: {
+        case Checksum: {
             uint8_t check = static_cast<uint8_t>((128 - sum) & 0x7F);
             out[written++] = check;
             sum = check;
             break;
         }
-        case kQuote:
+        case Quote:
             if (Control)
                 emit(b);
             break;
-        case kChannel:
+        case Channel:
             emit(channel & 0x0F);
             break;
-        case kPortChannel:
+        case PortChannel:
             emit(channel);
             break;
-        case kPartBlock:
+        case PartBlock:
             emit(block);
             break;
-        case kPartBlock1:
+        case PartBlock1:
             emit(static_cast<uint8_t>(0x10 | block));
             break;
-        case kPartBlock2:
+        case PartBlock2:
             emit(static_cast<uint8_t>(0x20 | block));
             break;
-        case kPartBlock4:
+        case PartBlock4:
             emit(static_cast<uint8_t>(0x40 | block));
             break;
-        case kP1:
+        case P1:
             emit(p1 & 0x7F);
             break;
-        case kP2:
+        case P2:
             emit(p2 & 0x7F);
             break;
-        case kP1High:
+        case P1High:
             emit((p1 >> 7) & 0xFF);
             break;
-        case kP2High:
+        case P2High:
             emit((p2 >> 7) & 0xFF);
             break;
-        case kP1HighNibble:
+        case P1HighNibble:
             emit(Control ? b : static_cast<uint8_t>((p1 >> 4) & 0xFF));
             break;
-        case kP1LowNibble:
+        case P1LowNibble:
             emit(Control ? b : static_cast<uint8_t>(p1 & 0x0F));
             break;
         default:
@@ -395,11 +395,11 @@ size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity,
 }
 } // namespace
 
-CompiledTemplate CompileTemplate(std::string_view text) { return Compiler(text, kCapacity).Run(); }
+CompiledTemplate CompileTemplate(std::string_view text) { return Compiler(text, Capacity).Run(); }
 
 CompiledTemplate CompileTemplate(std::string_view text, size_t capacity)
 {
-    return Compiler(text, std::min(capacity, kUnlimited)).Run();
+    return Compiler(text, std::min(capacity, Unlimited)).Run();
 }
 
 std::string FormatTemplate(const uint8_t* bytes, size_t length)
@@ -416,52 +416,52 @@ std::string FormatTemplate(const uint8_t* bytes, size_t length)
             continue;
         }
         switch (b) {
-        case kP1:
+        case P1:
             name = "_P1 ";
             break;
-        case kP2:
+        case P2:
             name = "_P2 ";
             break;
-        case kP1High:
+        case P1High:
             name = "_P1H ";
             break;
-        case kP2High:
+        case P2High:
             name = "_P2H ";
             break;
-        case kP1HighNibble:
+        case P1HighNibble:
             name = "_P1M4 ";
             break;
-        case kP1LowNibble:
+        case P1LowNibble:
             name = "_P1L4 ";
             break;
-        case kChannel:
+        case Channel:
             name = "_CH ";
             break;
-        case kPartBlock:
+        case PartBlock:
             name = "_RCH ";
             break;
-        case kPartBlock1:
+        case PartBlock1:
             name = "_1RCH ";
             break;
-        case kPartBlock2:
+        case PartBlock2:
             name = "_2RCH ";
             break;
-        case kPartBlock4:
+        case PartBlock4:
             name = "_4RCH ";
             break;
-        case kPortChannel:
+        case PortChannel:
             name = "_PCH ";
             break;
-        case kChecksumStart:
+        case ChecksumStart:
             name = "[ ";
             break;
-        case kChecksum:
+        case Checksum:
             name = "] ";
             break;
-        case kTempo:
+        case Tempo:
             name = "_TEMPO ";
             break;
-        case kQuote:
+        case Quote:
             name = inQuote ? "\" " : "\"";
             inQuote = !inQuote;
             break;

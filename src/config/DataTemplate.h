@@ -12,32 +12,32 @@ struct VirtualControl;
 // a 7-bit checksum over a bracketed range). Users write them as text; playback
 // expands the compiled bytes into MIDI bytes.
 namespace TemplateCode {
-constexpr size_t kCapacity = 290; // bytes a compiled template may hold
+constexpr size_t Capacity = 290; // bytes a compiled template may hold
 // A capacity no text reaches (an exclusive message is stored whole).
-constexpr size_t kUnlimited = static_cast<size_t>(-1) / 2;
+constexpr size_t Unlimited = static_cast<size_t>(-1) / 2;
 
-constexpr uint8_t kTempo = 0xA1;
-constexpr uint8_t kChecksumStart = 0xB1;
-constexpr uint8_t kChecksum = 0xB2;
-constexpr uint8_t kQuote = 0xB3;
-constexpr uint8_t kChannel = 0xC1;     // channel & 0x0F
-constexpr uint8_t kPortChannel = 0xC2; // the channel byte unchanged
-constexpr uint8_t kPartBlock = 0xC3;   // part block number of the channel
-constexpr uint8_t kPartBlock1 = 0xC4;  // 0x10 | part block
-constexpr uint8_t kPartBlock2 = 0xC5;  // 0x20 | part block
-constexpr uint8_t kPartBlock4 = 0xC6;  // 0x40 | part block
-constexpr uint8_t kP1 = 0xD1;
-constexpr uint8_t kP2 = 0xD2;
-constexpr uint8_t kP1High = 0xD3;       // P1 >> 7
-constexpr uint8_t kP2High = 0xD4;       // P2 >> 7
-constexpr uint8_t kP1HighNibble = 0xD5; // P1 >> 4 (event templates only)
-constexpr uint8_t kP1LowNibble = 0xD6;  // P1 & 0x0F (event templates only)
+constexpr uint8_t Tempo = 0xA1;
+constexpr uint8_t ChecksumStart = 0xB1;
+constexpr uint8_t Checksum = 0xB2;
+constexpr uint8_t Quote = 0xB3;
+constexpr uint8_t Channel = 0xC1;     // channel & 0x0F
+constexpr uint8_t PortChannel = 0xC2; // the channel byte unchanged
+constexpr uint8_t PartBlock = 0xC3;   // part block number of the channel
+constexpr uint8_t PartBlock1 = 0xC4;  // 0x10 | part block
+constexpr uint8_t PartBlock2 = 0xC5;  // 0x20 | part block
+constexpr uint8_t PartBlock4 = 0xC6;  // 0x40 | part block
+constexpr uint8_t P1 = 0xD1;
+constexpr uint8_t P2 = 0xD2;
+constexpr uint8_t P1High = 0xD3;       // P1 >> 7
+constexpr uint8_t P2High = 0xD4;       // P2 >> 7
+constexpr uint8_t P1HighNibble = 0xD5; // P1 >> 4 (event templates only)
+constexpr uint8_t P1LowNibble = 0xD6;  // P1 & 0x0F (event templates only)
 
 // 0x80, 0x90 ... 0xE0: a status byte that receives the channel in its low 4 bits.
 constexpr bool IsStatusCode(uint8_t b) { return b >= 0x80 && b <= 0xEF && (b & 0x0F) == 0; }
 // The part block number of channel c: 1..9 for channels 0..8, 0 for channel 9
 // (the rhythm part), c for 10..15.
-constexpr uint8_t PartBlock(uint8_t channel)
+constexpr uint8_t PartBlockOf(uint8_t channel)
 {
     uint8_t c = channel & 0x0F;
     return c < 9 ? static_cast<uint8_t>(c + 1) : (c == 9 ? 0 : c);
@@ -45,18 +45,18 @@ constexpr uint8_t PartBlock(uint8_t channel)
 } // namespace TemplateCode
 
 struct CompiledTemplate {
-    std::vector<uint8_t> bytes; // at most the capacity (TemplateCode::kCapacity), all produced by tokens
+    std::vector<uint8_t> bytes; // at most the capacity (TemplateCode::Capacity), all produced by tokens
     bool full = false;          // compilation ended before a token that did not fit
     bool badToken = false;      // compilation ended at a token that is not recognised
     size_t errorOffset = 0;     // with badToken: offset of that token in the text
     std::string errorText;      // with badToken: the token's text (up to the next white space)
-    bool ok() const { return !badToken; }
+    bool Ok() const { return !badToken; }
 };
 
 // Text to byte code. Stops before a token that would overflow the 290 bytes, and at
 // an unrecognised token, which it reports; bytes compiled before it are kept.
 CompiledTemplate CompileTemplate(std::string_view text);
-// The same with another limit than kCapacity (TemplateCode::kUnlimited: none).
+// The same with another limit than Capacity (TemplateCode::Unlimited: none).
 CompiledTemplate CompileTemplate(std::string_view text, size_t capacity);
 
 // Byte code to text for the exclusive event dialog (function forms come back as

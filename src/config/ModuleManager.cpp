@@ -93,7 +93,7 @@ void ModuleManager::LoadModuleTable(const std::string& path, std::vector<std::un
 
 void ModuleManager::LoadInstrumentList(ModuleInformation& module, const std::string& path)
 {
-    std::optional<std::string> text = files_->Read(path, TINI::kMaxFileBytes);
+    std::optional<std::string> text = files_->Read(path, TINI::MaxFileBytes);
     if (text)
         ReadInstrumentList(module, *text);
 }

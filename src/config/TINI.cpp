@@ -5,8 +5,8 @@
 #include <strings.h>
 
 namespace {
-constexpr size_t kInitialSectionSlots = 111;
-constexpr size_t kEntriesPerBlock = 256;
+constexpr size_t InitialSectionSlots = 111;
+constexpr size_t EntriesPerBlock = 256;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -58,9 +58,9 @@ char* SkipToLineEnd(char* p)
 }
 } // namespace
 
-TINI::TINI(FileSource* files) : files_(files ? files : &DefaultFileSource())
+TINI::TINI(FileSource* files) : files(files ? files : &DefaultFileSource())
 {
-    sectionSlots_.assign(kInitialSectionSlots, nullptr);
+    sectionSlots.assign(InitialSectionSlots, nullptr);
 }
 
 TINI::TINI(const std::string& path, FileSource* files) : TINI(files) { LoadFile(path); }
@@ -69,26 +69,26 @@ TINI::~TINI() = default;
 
 bool TINI::LoadFile(const std::string& path)
 {
-    if (loading_.size() >= kMaxIncludeDepth)
+    if (loading.size() >= MaxIncludeDepth)
         return false;
-    std::string identity = files_->Identity(path);
-    for (const std::string& open : loading_)
+    std::string identity = files->Identity(path);
+    for (const std::string& open : loading)
         if (open == identity)
             return false; // already being loaded: an include loop
-    size_t room = kMaxTotalBytes - totalBytes_;
-    std::optional<std::string> contents = files_->Read(path, room < kMaxFileBytes ? room : kMaxFileBytes);
+    size_t room = MaxTotalBytes - totalBytes;
+    std::optional<std::string> contents = files->Read(path, room < MaxFileBytes ? room : MaxFileBytes);
     if (!contents)
         return false;
     JoinCrLf(*contents);
-    totalBytes_ += contents->size();
+    totalBytes += contents->size();
     auto buffer = std::make_unique<char[]>(contents->size() + 1);
     std::memcpy(buffer.get(), contents->data(), contents->size());
     buffer[contents->size()] = 0;
     char* text = buffer.get();
-    texts_.push_back(std::move(buffer));
-    loading_.push_back(identity);
+    texts.push_back(std::move(buffer));
+    loading.push_back(identity);
     Parse(text, &path);
-    loading_.pop_back();
+    loading.pop_back();
     return true;
 }
 
@@ -98,7 +98,7 @@ void TINI::LoadText(std::string_view text)
     std::memcpy(buffer.get(), text.data(), text.size());
     buffer[text.size()] = 0;
     char* start = buffer.get();
-    texts_.push_back(std::move(buffer));
+    texts.push_back(std::move(buffer));
     Parse(start, nullptr);
 }
 
@@ -165,7 +165,7 @@ void TINI::Parse(char* p, const std::string* name)
 TINI::Section* TINI::FindSectionRecord(std::string_view name) const
 {
     uint32_t h = HashExact(name);
-    for (Section* s = sectionSlots_[h % sectionSlots_.size()]; s; s = s->next)
+    for (Section* s = sectionSlots[h % sectionSlots.size()]; s; s = s->next)
         if (name == s->name)
             return s;
     return nullptr;
@@ -175,28 +175,28 @@ TINI::Section* TINI::FindOrCreateSection(const char* name)
 {
     if (Section* s = FindSectionRecord(name))
         return s;
-    if (sectionOrder_.size() >= sectionSlots_.size() * 2)
+    if (sectionOrder.size() >= sectionSlots.size() * 2)
         GrowSections();
     auto record = std::make_unique<Section>();
     record->name = name;
     Section* s = record.get();
-    size_t slot = HashExact(name) % sectionSlots_.size();
-    s->next = sectionSlots_[slot];
-    sectionSlots_[slot] = s;
-    sections_.push_back(std::move(record));
-    sectionOrder_.push_back(s);
+    size_t slot = HashExact(name) % sectionSlots.size();
+    s->next = sectionSlots[slot];
+    sectionSlots[slot] = s;
+    sections.push_back(std::move(record));
+    sectionOrder.push_back(s);
     return s;
 }
 
 void TINI::GrowSections()
 {
-    std::vector<Section*> slots(sectionSlots_.size() * 2 + 1, nullptr);
-    for (Section* s : sectionOrder_) {
+    std::vector<Section*> slots(sectionSlots.size() * 2 + 1, nullptr);
+    for (Section* s : sectionOrder) {
         size_t slot = HashExact(s->name) % slots.size();
         s->next = slots[slot];
         slots[slot] = s;
     }
-    sectionSlots_ = std::move(slots);
+    sectionSlots = std::move(slots);
 }
 
 const TINIValues* TINI::FindSection(std::string_view name) const
@@ -207,11 +207,11 @@ const TINIValues* TINI::FindSection(std::string_view name) const
 
 TINIEntry* TINI::FindEntry(const TINIValues& section, std::string_view key, uint32_t hash) const
 {
-    const TINIValues::Bucket& bucket = section.buckets_[key.size() & 31];
+    const TINIValues::Bucket& bucket = section.buckets[key.size() & 31];
     if (bucket.slots.empty())
         return nullptr;
     for (TINIEntry* e = bucket.slots[hash & (bucket.slots.size() - 1)]; e; e = e->next) {
-        ++keyComparisons_;
+        ++keyComparisons;
         if (EqualIgnoringCase(key, e->key))
             return e;
     }
@@ -232,14 +232,14 @@ void TINI::SetKey(TINIValues& section, const char* key, const char* value)
         e->value = value; // the key keeps its first spelling and its place
         return;
     }
-    if (entriesLeftInBlock_ == 0) {
-        entryBlocks_.push_back(std::make_unique<TINIEntry[]>(kEntriesPerBlock));
-        entriesLeftInBlock_ = kEntriesPerBlock;
+    if (entriesLeftInBlock == 0) {
+        entryBlocks.push_back(std::make_unique<TINIEntry[]>(EntriesPerBlock));
+        entriesLeftInBlock = EntriesPerBlock;
     }
-    TINIEntry* e = &entryBlocks_.back()[kEntriesPerBlock - entriesLeftInBlock_--];
+    TINIEntry* e = &entryBlocks.back()[EntriesPerBlock - entriesLeftInBlock--];
     e->key = key;
     e->value = value;
-    TINIValues::Bucket& bucket = section.buckets_[k.size() & 31];
+    TINIValues::Bucket& bucket = section.buckets[k.size() & 31];
     if (bucket.count >= bucket.slots.size()) {
         std::vector<TINIEntry*> slots(bucket.slots.empty() ? 4 : bucket.slots.size() * 2, nullptr);
         for (TINIEntry* old : bucket.slots) {
@@ -257,12 +257,12 @@ void TINI::SetKey(TINIValues& section, const char* key, const char* value)
     e->next = bucket.slots[slot];
     bucket.slots[slot] = e;
     ++bucket.count;
-    if (section.tail_)
-        section.tail_->nextInOrder = e;
+    if (section.tail)
+        section.tail->nextInOrder = e;
     else
-        section.head_ = e;
-    section.tail_ = e;
-    ++section.count_;
+        section.head = e;
+    section.tail = e;
+    ++section.count;
 }
 
 const char* TINI::GetString(std::string_view section, std::string_view key, const char* defaultValue) const
@@ -305,12 +305,12 @@ int32_t TINI::GetInt(std::string_view section, std::string_view key, int32_t def
 
 void TINI::ForEachSection(const std::function<void(const char*, const TINIValues&)>& visit) const
 {
-    for (const Section* s : sectionOrder_)
+    for (const Section* s : sectionOrder)
         visit(s->name, s->values);
 }
 
 void TINI::ForEachEntry(const TINIValues& section, const std::function<void(const char*, const char*)>& visit) const
 {
-    for (const TINIEntry* e = section.head_; e; e = e->nextInOrder)
+    for (const TINIEntry* e = section.head; e; e = e->nextInOrder)
         visit(e->key, e->value);
 }

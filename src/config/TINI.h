@@ -23,8 +23,8 @@ struct TINIEntry {
 // still loads in linear time. Keys compare ignoring ASCII letter case.
 class TINIValues {
 public:
-    const TINIEntry* First() const { return head_; }
-    size_t Count() const { return count_; }
+    const TINIEntry* First() const { return head; }
+    size_t Count() const { return count; }
 
 private:
     friend class TINI;
@@ -32,10 +32,10 @@ private:
         std::vector<TINIEntry*> slots; // size a power of two, or empty
         size_t count = 0;
     };
-    std::array<Bucket, 32> buckets_;
-    TINIEntry* head_ = nullptr;
-    TINIEntry* tail_ = nullptr;
-    size_t count_ = 0;
+    std::array<Bucket, 32> buckets;
+    TINIEntry* head = nullptr;
+    TINIEntry* tail = nullptr;
+    size_t count = 0;
 };
 
 // Reader of the system's INI-style text files (vardel.ini, module tables,
@@ -44,9 +44,9 @@ private:
 // another file relative to the including one.
 class TINI {
 public:
-    static constexpr size_t kMaxFileBytes = 16u << 20;  // per file
-    static constexpr size_t kMaxTotalBytes = 64u << 20; // all files of one TINI
-    static constexpr size_t kMaxIncludeDepth = 16;      // files being loaded at once
+    static constexpr size_t MaxFileBytes = 16u << 20;  // per file
+    static constexpr size_t MaxTotalBytes = 64u << 20; // all files of one TINI
+    static constexpr size_t MaxIncludeDepth = 16;      // files being loaded at once
 
     explicit TINI(FileSource* files = nullptr);
     explicit TINI(const std::string& path, FileSource* files = nullptr);
@@ -76,9 +76,9 @@ public:
         const TINIValues& section, const std::function<void(const char* key, const char* value)>& visit) const;
     void SetKey(TINIValues& section, const char* key, const char* value);
 
-    size_t SectionCount() const { return sectionOrder_.size(); }
+    size_t SectionCount() const { return sectionOrder.size(); }
     // Key comparisons made so far (for tests of the load cost).
-    uint64_t KeyComparisons() const { return keyComparisons_; }
+    uint64_t KeyComparisons() const { return keyComparisons; }
 
     // The decimal conversion of GetInt, usable on any text.
     static int32_t ParseDecimal(const char* text);
@@ -96,14 +96,14 @@ private:
     TINIEntry* FindEntry(const TINIValues& section, std::string_view key, uint32_t hash) const;
     void GrowSections();
 
-    FileSource* files_;
-    std::vector<std::unique_ptr<char[]>> texts_;
-    std::vector<std::unique_ptr<TINIEntry[]>> entryBlocks_;
-    size_t entriesLeftInBlock_ = 0;
-    std::vector<std::unique_ptr<Section>> sections_;
-    std::vector<Section*> sectionOrder_;
-    std::vector<Section*> sectionSlots_; // 111 at first, grows with the count
-    std::vector<std::string> loading_;   // identities of the files being loaded
-    size_t totalBytes_ = 0;
-    mutable uint64_t keyComparisons_ = 0;
+    FileSource* files;
+    std::vector<std::unique_ptr<char[]>> texts;
+    std::vector<std::unique_ptr<TINIEntry[]>> entryBlocks;
+    size_t entriesLeftInBlock = 0;
+    std::vector<std::unique_ptr<Section>> sections;
+    std::vector<Section*> sectionOrder;
+    std::vector<Section*> sectionSlots; // 111 at first, grows with the count
+    std::vector<std::string> loading;   // identities of the files being loaded
+    size_t totalBytes = 0;
+    mutable uint64_t keyComparisons = 0;
 };

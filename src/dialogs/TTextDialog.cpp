@@ -104,8 +104,8 @@ bool TTextDialog::AcceptExclusive()
         return false;
     }
     const std::string bytes = TextCodec::Utf8ToCp932(text.toStdString());
-    const CompiledTemplate compiled = CompileTemplate(bytes, TemplateCode::kUnlimited);
-    if (!compiled.ok()) {
+    const CompiledTemplate compiled = CompileTemplate(bytes, TemplateCode::Unlimited);
+    if (!compiled.Ok()) {
         warn(this,
             tr("エクスクルーシブを解釈できません: %1")
                 .arg(QString::fromStdString(TextCodec::Cp932ToUtf8(compiled.errorText))));

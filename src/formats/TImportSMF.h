@@ -1,4 +1,5 @@
 #pragma once
+#include "formats/SmfMetaHandler.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,7 @@
 class VDLFile;
 class VDLTrack;
 class Event;
+struct SmfPassFilter;
 
 // Standard MIDI File import (format 0 and 1, also inside a RIFF MIDI wrapper)
 // into a song that the caller has reset with NewSong. Messages become events,
@@ -38,7 +40,7 @@ public:
     // Counters of the work done, for the tests that keep it linear in the input.
     struct Statistics {
         uint64_t passes = 0;
-        uint64_t messages = 0; // messages decoded over all passes
+        uint64_t messages = 0; // messages decoded (a format 0 track once for all its passes)
         uint64_t eventsCreated = 0;
         uint64_t measureSteps = 0;  // iterations of the measure walk
         uint64_t skippedChunks = 0; // chunks that are not "MTrk"
@@ -61,13 +63,16 @@ public:
     bool Cancelled() const { return cancelled; }
 
 private:
-    enum class PassKind { Conductor, System, Channel, Normal };
-    struct PassResult;
-
     bool Import(std::span<const uint8_t> bytes);
-    // Parse one track chunk into a track; false only when cancelled.
-    bool RunPass(const uint8_t* begin, const uint8_t* end, PassKind kind, int channelFilter, int trackIndex);
+    // The one track chunk of a format 0 file, decoded once, in its 18 passes.
+    bool ImportFormat0(const uint8_t* begin, const uint8_t* end);
+    // Chunk `index` of a format 1 file (chunk 0 also gives the conductor track).
+    bool ImportFormat1(const uint8_t* begin, const uint8_t* end, int index, int chunks);
+    // One pass over a track's messages into a track; false only when cancelled.
+    template <class Source>
+    bool RunPass(Source messages, const SmfPassFilter& filter, int trackIndex, size_t reserve);
     void ResetTrack(VDLTrack& track);
+    void MakeRhythm(VDLTrack& track);
     void Report(int percent);
     bool CancelRequested();
 
@@ -76,7 +81,6 @@ private:
     const std::atomic<bool>* cancelFlag = nullptr;
     int lastReported = -1;
     bool cancelled = false;
-    bool titleTaken = false;
-    bool copyrightTaken = false;
+    SmfMetaHandler::SongTexts texts;
     Statistics stats;
 };

@@ -7,11 +7,11 @@
 namespace rcpcv {
 
 struct ConversionBudget {
-    int64_t records = 8'000'000;                    // record visits while flattening all tracks
-    int64_t events = 4'000'000;                     // events written into the SMF (real songs stay far below)
-    int64_t bytes = 32LL * 1024 * 1024;             // SMF size
-    int64_t conductorEvents = 2'000'000;            // tempo/key changes, glide steps included
-    static constexpr int64_t kMaxTick = 0x0FFFFFFF; // absolute tick limit (28-bit delta range)
+    int64_t records = 8'000'000;                   // record visits while flattening all tracks
+    int64_t events = 4'000'000;                    // events written into the SMF (real songs stay far below)
+    int64_t bytes = 32LL * 1024 * 1024;            // SMF size
+    int64_t conductorEvents = 2'000'000;           // tempo/key changes, glide steps included
+    static constexpr int64_t MaxTick = 0x0FFFFFFF; // absolute tick limit (28-bit delta range)
     bool exceeded = false;
 
     bool Spend(int64_t eventCount, int64_t byteCount)

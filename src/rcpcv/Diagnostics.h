@@ -7,11 +7,11 @@
 
 namespace rcpcv {
 
-inline constexpr std::size_t kMaxWarnings = 200;
+inline constexpr std::size_t MaxWarnings = 200;
 
 inline void AddWarning(std::vector<std::string>& warnings, std::string text)
 {
-    if (warnings.size() < kMaxWarnings)
+    if (warnings.size() < MaxWarnings)
         warnings.push_back(std::move(text));
 }
 

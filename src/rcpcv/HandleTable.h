@@ -21,9 +21,9 @@ public:
     bool Remove(uint32_t handle);
 
 private:
-    mutable std::mutex mutex_;
-    std::unordered_map<uint32_t, std::unique_ptr<const std::vector<uint8_t>>> images_;
-    uint32_t next_ = 1;
+    mutable std::mutex mutex;
+    std::unordered_map<uint32_t, std::unique_ptr<const std::vector<uint8_t>>> images;
+    uint32_t next = 1;
 };
 
 } // namespace rcpcv

@@ -41,7 +41,7 @@ bool UsesPortB(const RcpSong& song)
         if (t.channelByte >= 0x10 && t.channelByte < 0x20)
             return true;
         for (const RcpRecord& r : t.records)
-            if (r.cmd == kCmdMidiChannel && r.P1() >= 17 && r.P1() <= 32)
+            if (r.cmd == CmdMidiChannel && r.P1() >= 17 && r.P1() <= 32)
                 return true;
     }
     return false;
@@ -79,7 +79,7 @@ ConvertResult RcpConverter::Convert(const uint8_t* data, std::size_t size, const
 
     // More tracks than a song holds (99-track files): leave out the silent ones first.
     std::vector<std::size_t> keep;
-    const bool trim = tracks.size() > kMaxMusicTracks;
+    const bool trim = tracks.size() > MaxMusicTracks;
     for (std::size_t i = 0; i < tracks.size(); ++i)
         if (!trim || hasMusic[i])
             keep.push_back(i);

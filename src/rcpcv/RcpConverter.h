@@ -20,7 +20,7 @@ struct ConvertResult {
 class RcpConverter {
 public:
     // SMF tracks the program's songs hold besides the conductor.
-    static constexpr std::size_t kMaxMusicTracks = 62;
+    static constexpr std::size_t MaxMusicTracks = 62;
 
     static ConvertResult Convert(const uint8_t* data, std::size_t size, const ConvertOptions& options = {});
 };

@@ -7,8 +7,8 @@
 namespace rcpcv {
 namespace {
 
-constexpr char kRcpSignature[] = "RCM-PC98V2.0(C)COME ON MUSIC";    // 28 significant bytes
-constexpr char kG36Signature[] = "COME ON MUSIC RECOMPOSER RCP3.0"; // 31 significant bytes
+constexpr char RcpSignature[] = "RCM-PC98V2.0(C)COME ON MUSIC";    // 28 significant bytes
+constexpr char G36Signature[] = "COME ON MUSIC RECOMPOSER RCP3.0"; // 31 significant bytes
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p)
@@ -65,18 +65,18 @@ std::optional<RcpSong> RcpParser::Parse(const uint8_t* data, std::size_t size, s
         return fail("no data");
     RcpSong song;
     std::size_t start = 0;
-    if (size >= 28 && std::memcmp(data, kRcpSignature, 28) == 0) {
-        if (size < kRcpHeaderSize)
+    if (size >= 28 && std::memcmp(data, RcpSignature, 28) == 0) {
+        if (size < RcpHeaderSize)
             return fail("truncated RCP header");
         song.layout = RecordLayout::Four;
         ParseRcpHeader(data, song);
-        start = kRcpHeaderSize;
-    } else if (size >= 31 && std::memcmp(data, kG36Signature, 31) == 0) {
-        if (size < kG36HeaderSize)
+        start = RcpHeaderSize;
+    } else if (size >= 31 && std::memcmp(data, G36Signature, 31) == 0) {
+        if (size < G36HeaderSize)
             return fail("truncated G36 header");
         song.layout = RecordLayout::Six;
         ParseG36Header(data, song);
-        start = kG36HeaderSize;
+        start = G36HeaderSize;
     } else {
         return fail("not a Recomposer song (unknown signature)");
     }
@@ -161,7 +161,7 @@ void RcpParser::ParseG36Header(const uint8_t* d, RcpSong& song)
 void RcpParser::ParseTracks(const uint8_t* data, std::size_t size, std::size_t start, RcpSong& song)
 {
     const bool four = song.layout == RecordLayout::Four;
-    const std::size_t hdr = four ? kRcpTrackHeaderSize : kG36TrackHeaderSize;
+    const std::size_t hdr = four ? RcpTrackHeaderSize : G36TrackHeaderSize;
     const std::size_t rs = RecordSize(song.layout);
     std::size_t pos = start;
     for (int t = 0; t < song.declaredTracks; ++t) {
@@ -181,7 +181,7 @@ void RcpParser::ParseTracks(const uint8_t* data, std::size_t size, std::size_t s
         bool valid = len >= hdr && len <= avail && (len - hdr) % rs == 0;
         if (valid && len > hdr) {
             const uint8_t last = data[pos + len - rs];
-            valid = last == kCmdTrackEnd || last == kCmdTrackEndAlt;
+            valid = last == CmdTrackEnd || last == CmdTrackEndAlt;
         }
         bool truncated = false;
         if (!valid) {
@@ -189,7 +189,7 @@ void RcpParser::ParseTracks(const uint8_t* data, std::size_t size, std::size_t s
             std::size_t q = pos + hdr;
             bool found = false;
             while (q + rs <= size) {
-                if (data[q] == kCmdTrackEnd) {
+                if (data[q] == CmdTrackEnd) {
                     found = true;
                     break;
                 }

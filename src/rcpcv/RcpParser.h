@@ -12,10 +12,10 @@ namespace rcpcv {
 
 class RcpParser {
 public:
-    static constexpr std::size_t kRcpHeaderSize = 0x586;
-    static constexpr std::size_t kG36HeaderSize = 0xC98;
-    static constexpr std::size_t kRcpTrackHeaderSize = 0x2C;
-    static constexpr std::size_t kG36TrackHeaderSize = 0x2E;
+    static constexpr std::size_t RcpHeaderSize = 0x586;
+    static constexpr std::size_t G36HeaderSize = 0xC98;
+    static constexpr std::size_t RcpTrackHeaderSize = 0x2C;
+    static constexpr std::size_t G36TrackHeaderSize = 0x2E;
 
     // Returns the song, or nothing when the image is not a complete Recomposer header
     // (error says why). Damaged track data ends the track list early instead of failing.

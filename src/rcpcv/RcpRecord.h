@@ -14,21 +14,21 @@ inline constexpr std::size_t RecordSize(RecordLayout layout) { return layout == 
 
 // Command codes used by name.
 enum : uint8_t {
-    kCmdUserExclusive1 = 0x90,
-    kCmdChannelExclusive = 0x98,
-    kCmdExternal = 0x99,
-    kCmdKeyScan = 0xE5,
-    kCmdMidiChannel = 0xE6,
-    kCmdTempo = 0xE7,
-    kCmdMusicKey = 0xF5,
-    kCmdComment = 0xF6,
-    kCmdContinuation = 0xF7,
-    kCmdLoopEnd = 0xF8,
-    kCmdLoopStart = 0xF9,
-    kCmdSameMeasure = 0xFC,
-    kCmdMeasureEnd = 0xFD,
-    kCmdTrackEnd = 0xFE,
-    kCmdTrackEndAlt = 0xFF,
+    CmdUserExclusive1 = 0x90,
+    CmdChannelExclusive = 0x98,
+    CmdExternal = 0x99,
+    CmdKeyScan = 0xE5,
+    CmdMidiChannel = 0xE6,
+    CmdTempo = 0xE7,
+    CmdMusicKey = 0xF5,
+    CmdComment = 0xF6,
+    CmdContinuation = 0xF7,
+    CmdLoopEnd = 0xF8,
+    CmdLoopStart = 0xF9,
+    CmdSameMeasure = 0xFC,
+    CmdMeasureEnd = 0xFD,
+    CmdTrackEnd = 0xFE,
+    CmdTrackEndAlt = 0xFF,
 };
 
 struct RcpRecord {

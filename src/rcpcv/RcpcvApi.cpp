@@ -12,7 +12,7 @@
 namespace {
 
 // Real songs are a few hundred kilobytes at most; anything far larger is not a song.
-constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr std::size_t MaxFileSize = 16 * 1024 * 1024;
 
 bool ReadFile(const char* path, std::vector<uint8_t>& out)
 {
@@ -25,7 +25,7 @@ bool ReadFile(const char* path, std::vector<uint8_t>& out)
         return false;
     }
     // Read at most one byte beyond the cap, whatever size the file claims.
-    out.resize(kMaxFileSize + 1);
+    out.resize(MaxFileSize + 1);
     std::size_t got = 0;
     while (got < out.size()) {
         const std::size_t n = std::fread(out.data() + got, 1, out.size() - got, f);
@@ -35,7 +35,7 @@ bool ReadFile(const char* path, std::vector<uint8_t>& out)
     }
     const bool error = std::ferror(f) != 0;
     std::fclose(f);
-    if (error || got > kMaxFileSize)
+    if (error || got > MaxFileSize)
         return false;
     out.resize(got);
     return true;

@@ -4,16 +4,16 @@ namespace rcpcv {
 
 bool SmfTrackWriter::Begin(int64_t tick, std::size_t size)
 {
-    if (budget_.exceeded || !budget_.Spend(1, static_cast<int64_t>(size) + 4))
+    if (budget.exceeded || !budget.Spend(1, static_cast<int64_t>(size) + 4))
         return false;
-    if (tick < lastTick_)
-        tick = lastTick_;
-    int64_t delta = tick - lastTick_;
-    if (delta > ConversionBudget::kMaxTick)
-        delta = ConversionBudget::kMaxTick;
-    lastTick_ += delta;
+    if (tick < lastTick)
+        tick = lastTick;
+    int64_t delta = tick - lastTick;
+    if (delta > ConversionBudget::MaxTick)
+        delta = ConversionBudget::MaxTick;
+    lastTick += delta;
     Length(static_cast<std::size_t>(delta));
-    ++events_;
+    ++events;
     return true;
 }
 
@@ -27,25 +27,25 @@ void SmfTrackWriter::Length(std::size_t value)
         value >>= 7;
     } while (value != 0 && n < 10);
     while (n > 1)
-        bytes_.push_back(static_cast<uint8_t>(groups[--n] | 0x80));
-    bytes_.push_back(groups[0]);
+        bytes.push_back(static_cast<uint8_t>(groups[--n] | 0x80));
+    bytes.push_back(groups[0]);
 }
 
-void SmfTrackWriter::Channel(int64_t tick, std::initializer_list<uint8_t> bytes)
+void SmfTrackWriter::Channel(int64_t tick, std::initializer_list<uint8_t> message)
 {
-    if (!Begin(tick, bytes.size()))
+    if (!Begin(tick, message.size()))
         return;
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    bytes.insert(bytes.end(), message.begin(), message.end());
 }
 
 void SmfTrackWriter::Meta(int64_t tick, uint8_t type, const uint8_t* data, std::size_t size)
 {
     if (!Begin(tick, size + 6))
         return;
-    bytes_.push_back(0xFF);
-    bytes_.push_back(type);
+    bytes.push_back(0xFF);
+    bytes.push_back(type);
     Length(size);
-    bytes_.insert(bytes_.end(), data, data + size);
+    bytes.insert(bytes.end(), data, data + size);
 }
 
 void SmfTrackWriter::Meta(int64_t tick, uint8_t type, std::initializer_list<uint8_t> data)
@@ -57,23 +57,23 @@ void SmfTrackWriter::SysEx(int64_t tick, const std::vector<uint8_t>& message)
 {
     if (message.size() < 2 || !Begin(tick, message.size() + 4))
         return;
-    bytes_.push_back(0xF0);
+    bytes.push_back(0xF0);
     Length(message.size() - 1);
-    bytes_.insert(bytes_.end(), message.begin() + 1, message.end());
+    bytes.insert(bytes.end(), message.begin() + 1, message.end());
 }
 
 void SmfTrackWriter::EndOfTrack(int64_t tick)
 {
     // Written even when the budget is spent so that every chunk stays well formed.
-    if (tick < lastTick_)
-        tick = lastTick_;
-    int64_t delta = tick - lastTick_;
-    if (delta > ConversionBudget::kMaxTick)
-        delta = ConversionBudget::kMaxTick;
-    lastTick_ += delta;
+    if (tick < lastTick)
+        tick = lastTick;
+    int64_t delta = tick - lastTick;
+    if (delta > ConversionBudget::MaxTick)
+        delta = ConversionBudget::MaxTick;
+    lastTick += delta;
     Length(static_cast<std::size_t>(delta));
-    bytes_.insert(bytes_.end(), {0xFF, 0x2F, 0x00});
-    ++events_;
+    bytes.insert(bytes.end(), {0xFF, 0x2F, 0x00});
+    ++events;
 }
 
 } // namespace rcpcv

@@ -13,28 +13,28 @@ namespace rcpcv {
 
 class SmfTrackWriter {
 public:
-    explicit SmfTrackWriter(ConversionBudget& budget) : budget_(budget) {}
+    explicit SmfTrackWriter(ConversionBudget& budget) : budget(budget) {}
 
     // Ticks must not decrease; an earlier tick is written at the last tick.
-    void Channel(int64_t tick, std::initializer_list<uint8_t> bytes);
+    void Channel(int64_t tick, std::initializer_list<uint8_t> message);
     void Meta(int64_t tick, uint8_t type, const uint8_t* data, std::size_t size);
     void Meta(int64_t tick, uint8_t type, std::initializer_list<uint8_t> data);
     // message = F0 ... F7
     void SysEx(int64_t tick, const std::vector<uint8_t>& message);
     void EndOfTrack(int64_t tick);
 
-    const std::vector<uint8_t>& Bytes() const { return bytes_; }
-    std::size_t EventCount() const { return events_; }
-    int64_t LastTick() const { return lastTick_; }
+    const std::vector<uint8_t>& Bytes() const { return bytes; }
+    std::size_t EventCount() const { return events; }
+    int64_t LastTick() const { return lastTick; }
 
 private:
     bool Begin(int64_t tick, std::size_t size);
     void Length(std::size_t value);
 
-    ConversionBudget& budget_;
-    std::vector<uint8_t> bytes_;
-    int64_t lastTick_ = 0;
-    std::size_t events_ = 0;
+    ConversionBudget& budget;
+    std::vector<uint8_t> bytes;
+    int64_t lastTick = 0;
+    std::size_t events = 0;
 };
 
 } // namespace rcpcv

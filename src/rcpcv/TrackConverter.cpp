@@ -10,8 +10,8 @@
 namespace rcpcv {
 namespace {
 
-constexpr int kKeys = 128;
-constexpr int kSlots = 2 * 16 * kKeys; // port x channel x key
+constexpr int Keys = 128;
+constexpr int Slots = 2 * 16 * Keys; // port x channel x key
 
 bool DataBytes(std::initializer_list<unsigned> values)
 {
@@ -25,74 +25,74 @@ bool DataBytes(std::initializer_list<unsigned> values)
 
 TrackConverter::TrackConverter(const RcpSong& song, const ConvertOptions& options, bool usesPortB,
     ConversionBudget& budget, std::vector<ConductorEvent>& conductor, std::vector<std::string>& warnings)
-    : song_(song),
-      options_(options),
-      usesPortB_(usesPortB),
-      budget_(budget),
-      conductor_(conductor),
-      warnings_(warnings),
-      slots_(kSlots)
+    : song(song),
+      options(options),
+      usesPortB(usesPortB),
+      budget(budget),
+      conductor(conductor),
+      warnings(warnings),
+      slots(Slots)
 {}
 
 void TrackConverter::Warn(const std::string& text)
 {
     if (WarningsFull())
         return;
-    AddWarning(warnings_, "track " + std::to_string(trackIndex_ + 1) + ": " + text);
+    AddWarning(warnings, "track " + std::to_string(trackIndex + 1) + ": " + text);
 }
 
 bool TrackConverter::Convert(std::size_t index, SmfTrackWriter& out, int64_t& endTick, bool& hasMusic)
 {
-    const RcpTrack& track = song_.tracks[index];
-    track_ = &track;
-    trackIndex_ = index;
-    out_ = &out;
-    clock_ = track.stPlus;
-    transposeEnabled_ = track.TransposeEnabled();
-    transpose_ = transposeEnabled_ ? track.KeyOffset() + song_.playBias : 0;
-    channelOn_ = track.channelByte < 0x20;
-    port_ = channelOn_ ? track.channelByte >> 4 : 0;
-    channel_ = channelOn_ ? track.channelByte & 0x0F : 0;
-    smfPort_ = port_;
-    rolDev_ = 0x10, rolModel_ = 0x16, rolHigh_ = 0x00, rolMid_ = 0x10;
-    yamDev_ = 0x10, yamModel_ = 0x4C, yamHigh_ = 0x00, yamMid_ = 0x00;
+    const RcpTrack& track = song.tracks[index];
+    this->track = &track;
+    trackIndex = index;
+    this->out = &out;
+    clock = track.stPlus;
+    transposeEnabled = track.TransposeEnabled();
+    transpose = transposeEnabled ? track.KeyOffset() + song.playBias : 0;
+    channelOn = track.channelByte < 0x20;
+    port = channelOn ? track.channelByte >> 4 : 0;
+    channel = channelOn ? track.channelByte & 0x0F : 0;
+    smfPort = port;
+    rolDev = 0x10, rolModel = 0x16, rolHigh = 0x00, rolMid = 0x10;
+    yamDev = 0x10, yamModel = 0x4C, yamHigh = 0x00, yamMid = 0x00;
     // Only the slots the previous track used need clearing.
-    for (uint16_t i : touched_)
-        slots_[i] = Slot {};
-    touched_.clear();
-    pending_ = {};
-    seq_ = 0;
-    latestEnd_ = 0;
-    musicEvents_ = 0;
-    droppedNotes_ = 0;
+    for (uint16_t i : touched)
+        slots[i] = Slot {};
+    touched.clear();
+    pending = {};
+    seq = 0;
+    latestEnd = 0;
+    musicEvents = 0;
+    droppedNotes = 0;
 
     if (!track.comment.empty())
         out.Meta(0, 0x03, reinterpret_cast<const uint8_t*>(track.comment.data()), track.comment.size());
-    if (usesPortB_)
-        out.Meta(0, 0x21, {static_cast<uint8_t>(smfPort_)});
+    if (usesPortB)
+        out.Meta(0, 0x21, {static_cast<uint8_t>(smfPort)});
     const std::size_t baseEvents = out.EventCount();
 
     bool ok = true;
     // A muted track is skipped entirely, as the sequencer does when playing it.
     if (!track.Muted()) {
-        TrackFlattener flattener(track.records, song_.layout, song_.timebase,
-            song_.layout == RecordLayout::Six && song_.declaredTracks <= 18, options_.loops, &budget_.records);
+        TrackFlattener flattener(track.records, song.layout, song.timebase,
+            song.layout == RecordLayout::Six && song.declaredTracks <= 18, options.loops, &budget.records);
         for (;;) {
             const int next = flattener.Next();
-            if (next == TrackFlattener::kEnd)
+            if (next == TrackFlattener::End)
                 break;
-            if (next == TrackFlattener::kBudgetExhausted) {
+            if (next == TrackFlattener::BudgetExhausted) {
                 ok = false;
                 break;
             }
-            if (next == TrackFlattener::kMeasureEnd)
+            if (next == TrackFlattener::MeasureEnd)
                 continue;
             const RcpRecord& r = track.records[static_cast<std::size_t>(next)];
-            FlushNoteOffs(clock_, false);
+            FlushNoteOffs(clock, false);
             Execute(static_cast<std::size_t>(next));
             if (AdvancesTime(r.cmd))
-                clock_ += r.step;
-            if (clock_ > ConversionBudget::kMaxTick || budget_.exceeded) {
+                clock += r.step;
+            if (clock > ConversionBudget::MaxTick || budget.exceeded) {
                 ok = false;
                 break;
             }
@@ -104,41 +104,41 @@ bool TrackConverter::Convert(std::size_t index, SmfTrackWriter& out, int64_t& en
                 + " same-measure record(s) with no valid target ignored");
     }
     FlushNoteOffs(0, true);
-    if (droppedNotes_ > 0)
-        Warn(std::to_string(droppedNotes_) + " note(s) dropped (key or velocity out of range)");
-    endTick = std::max<int64_t>(Now(), latestEnd_);
-    if (endTick > ConversionBudget::kMaxTick)
-        endTick = ConversionBudget::kMaxTick;
+    if (droppedNotes > 0)
+        Warn(std::to_string(droppedNotes) + " note(s) dropped (key or velocity out of range)");
+    endTick = std::max<int64_t>(Now(), latestEnd);
+    if (endTick > ConversionBudget::MaxTick)
+        endTick = ConversionBudget::MaxTick;
     out.EndOfTrack(endTick);
     hasMusic = out.EventCount() > baseEvents + 1;
-    return ok && !budget_.exceeded;
+    return ok && !budget.exceeded;
 }
 
 void TrackConverter::FlushNoteOffs(int64_t upTo, bool all)
 {
-    while (!pending_.empty()) {
-        const Pending p = pending_.top();
+    while (!pending.empty()) {
+        const Pending p = pending.top();
         if (!all && p.end > upTo)
             break;
-        pending_.pop();
-        Slot& s = slots_[p.slot];
+        pending.pop();
+        Slot& s = slots[p.slot];
         if (!s.on || s.generation != p.generation)
             continue; // extended by a tie since
         s.on = false;
-        const int port = p.slot / (16 * kKeys);
-        const uint8_t ch = static_cast<uint8_t>((p.slot / kKeys) % 16);
-        const uint8_t key = static_cast<uint8_t>(p.slot % kKeys);
+        const int port = p.slot / (16 * Keys);
+        const uint8_t ch = static_cast<uint8_t>((p.slot / Keys) % 16);
+        const uint8_t key = static_cast<uint8_t>(p.slot % Keys);
         const int64_t tick = p.end < 0 ? 0 : p.end;
         // The note-off goes where the note-on went, even after an E6 changed channel or port.
-        const bool otherPort = usesPortB_ && port != smfPort_;
+        const bool otherPort = usesPortB && port != smfPort;
         if (otherPort)
-            out_->Meta(tick, 0x21, {static_cast<uint8_t>(port)});
-        if (options_.noteOffAsNoteOn)
-            out_->Channel(tick, {static_cast<uint8_t>(0x90 | ch), key, 0x00});
+            out->Meta(tick, 0x21, {static_cast<uint8_t>(port)});
+        if (options.noteOffAsNoteOn)
+            out->Channel(tick, {static_cast<uint8_t>(0x90 | ch), key, 0x00});
         else
-            out_->Channel(tick, {static_cast<uint8_t>(0x80 | ch), key, 0x40});
+            out->Channel(tick, {static_cast<uint8_t>(0x80 | ch), key, 0x40});
         if (otherPort)
-            out_->Meta(tick, 0x21, {static_cast<uint8_t>(smfPort_)});
+            out->Meta(tick, 0x21, {static_cast<uint8_t>(smfPort)});
     }
 }
 
@@ -148,54 +148,54 @@ void TrackConverter::Note(const RcpRecord& r)
     const unsigned vel = r.vel;
     if (gate == 0 || vel == 0)
         return; // a rest
-    if (!channelOn_)
+    if (!channelOn)
         return;
-    const int key = r.cmd + transpose_;
+    const int key = r.cmd + transpose;
     if (vel > 127 || key < 0 || key > 127) {
-        ++droppedNotes_;
+        ++droppedNotes;
         return;
     }
-    const int slotIndex = (port_ * 16 + channel_) * kKeys + key;
-    Slot& s = slots_[slotIndex];
+    const int slotIndex = (port * 16 + channel) * Keys + key;
+    Slot& s = slots[slotIndex];
     if (!s.touched) {
         s.touched = true;
-        touched_.push_back(static_cast<uint16_t>(slotIndex));
+        touched.push_back(static_cast<uint16_t>(slotIndex));
     }
-    const int64_t end = clock_ + static_cast<int64_t>(gate);
+    const int64_t end = clock + static_cast<int64_t>(gate);
     if (s.on) {
         // Same key still sounding: a tie. No new note-on; the note now ends with this gate.
         s.end = end;
     } else {
-        out_->Channel(
-            Now(), {static_cast<uint8_t>(0x90 | channel_), static_cast<uint8_t>(key), static_cast<uint8_t>(vel)});
-        ++musicEvents_;
+        out->Channel(
+            Now(), {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), static_cast<uint8_t>(vel)});
+        ++musicEvents;
         s.on = true;
         s.end = end;
     }
     ++s.generation;
-    pending_.push(Pending {end, seq_++, static_cast<uint16_t>(slotIndex), s.generation});
-    if (end > latestEnd_)
-        latestEnd_ = end;
+    pending.push(Pending {end, seq++, static_cast<uint16_t>(slotIndex), s.generation});
+    if (end > latestEnd)
+        latestEnd = end;
 }
 
 void TrackConverter::SetPort(int port)
 {
-    if (port == smfPort_)
+    if (port == smfPort)
         return;
-    smfPort_ = port;
-    if (usesPortB_)
-        out_->Meta(Now(), 0x21, {static_cast<uint8_t>(port)});
+    smfPort = port;
+    if (usesPortB)
+        out->Meta(Now(), 0x21, {static_cast<uint8_t>(port)});
 }
 
 void TrackConverter::SetChannel(unsigned value)
 {
     if (value == 0) {
-        channelOn_ = false;
+        channelOn = false;
     } else if (value <= 32) {
-        channelOn_ = true;
-        port_ = static_cast<int>((value - 1) >> 4);
-        channel_ = static_cast<int>((value - 1) & 0x0F);
-        SetPort(port_);
+        channelOn = true;
+        port = static_cast<int>((value - 1) >> 4);
+        channel = static_cast<int>((value - 1) & 0x0F);
+        SetPort(port);
     } else {
         Warn("MIDI channel command with value " + std::to_string(value) + " ignored");
     }
@@ -203,26 +203,26 @@ void TrackConverter::SetChannel(unsigned value)
 
 void TrackConverter::ChannelMessage(std::initializer_list<uint8_t> bytes)
 {
-    if (!channelOn_)
+    if (!channelOn)
         return;
-    out_->Channel(Now(), bytes);
-    ++musicEvents_;
+    out->Channel(Now(), bytes);
+    ++musicEvents;
 }
 
 void TrackConverter::SendSysEx(const std::vector<uint8_t>& message)
 {
-    if (!channelOn_)
+    if (!channelOn)
         return; // a track without output sends no exclusives either
-    out_->SysEx(Now(), message);
-    ++musicEvents_;
+    out->SysEx(Now(), message);
+    ++musicEvents;
 }
 
 std::vector<uint8_t> TrackConverter::Continuations(std::size_t index) const
 {
     std::vector<uint8_t> data;
-    const auto& recs = track_->records;
-    for (std::size_t j = index + 1; j < recs.size() && recs[j].cmd == kCmdContinuation; ++j) {
-        if (song_.layout == RecordLayout::Four)
+    const auto& recs = track->records;
+    for (std::size_t j = index + 1; j < recs.size() && recs[j].cmd == CmdContinuation; ++j) {
+        if (song.layout == RecordLayout::Four)
             data.insert(data.end(), recs[j].raw.begin() + 2, recs[j].raw.begin() + 4);
         else
             data.insert(data.end(), recs[j].raw.begin() + 1, recs[j].raw.begin() + 6);
@@ -239,20 +239,20 @@ void TrackConverter::Text(uint8_t type, std::vector<uint8_t> text)
         text.pop_back();
     if (text.empty())
         return;
-    out_->Meta(Now(), type, text.data(), text.size());
-    ++musicEvents_;
+    out->Meta(Now(), type, text.data(), text.size());
+    ++musicEvents;
 }
 
 void TrackConverter::UserExclusive(const RcpRecord& r)
 {
-    const std::size_t n = r.cmd - kCmdUserExclusive1;
-    const std::vector<uint8_t>& tpl = song_.userExclusive[n];
+    const std::size_t n = r.cmd - CmdUserExclusive1;
+    const std::vector<uint8_t>& tpl = song.userExclusive[n];
     // Unused entries hold only F7; STed2 also marks an empty entry by 00 at both ends.
     if (tpl.empty() || (tpl.front() == 0x00 && tpl.back() == 0x00))
         return;
     std::vector<uint8_t> message;
     const auto result
-        = SysExTemplate::Expand(tpl.data(), tpl.size(), r.P1(), r.vel, static_cast<unsigned>(channel_), message);
+        = SysExTemplate::Expand(tpl.data(), tpl.size(), r.P1(), r.vel, static_cast<unsigned>(channel), message);
     if (result == SysExTemplate::Result::Invalid)
         Warn("user exclusive " + std::to_string(n + 1) + " has an invalid template or value; not sent");
     else if (result == SysExTemplate::Result::Ok)
@@ -261,11 +261,11 @@ void TrackConverter::UserExclusive(const RcpRecord& r)
 
 void TrackConverter::ChannelExclusive(std::size_t index)
 {
-    const RcpRecord& r = track_->records[index];
+    const RcpRecord& r = track->records[index];
     const std::vector<uint8_t> tpl = Continuations(index);
     std::vector<uint8_t> message;
     const auto result
-        = SysExTemplate::Expand(tpl.data(), tpl.size(), r.P1(), r.vel, static_cast<unsigned>(channel_), message);
+        = SysExTemplate::Expand(tpl.data(), tpl.size(), r.P1(), r.vel, static_cast<unsigned>(channel), message);
     if (result == SysExTemplate::Result::Invalid)
         Warn("channel exclusive with an invalid template or value; not sent");
     else if (result == SysExTemplate::Result::Ok)
@@ -274,8 +274,8 @@ void TrackConverter::ChannelExclusive(std::size_t index)
 
 void TrackConverter::Yamaha(const RcpRecord& r)
 {
-    const uint8_t n = static_cast<uint8_t>(channel_);
-    const uint8_t n1 = static_cast<uint8_t>(0x10 | channel_);
+    const uint8_t n = static_cast<uint8_t>(channel);
+    const uint8_t n1 = static_cast<uint8_t>(0x10 | channel);
     unsigned pp = r.P1();
     const unsigned dd = r.vel;
     std::vector<uint8_t> m;
@@ -284,7 +284,7 @@ void TrackConverter::Yamaha(const RcpRecord& r)
     case 0xC1:
     case 0xC2: {
         // DX7 parameter numbers reach 155: bit 7 travels in the group byte.
-        if (song_.layout == RecordLayout::Six && r.gate > 0xFF)
+        if (song.layout == RecordLayout::Six && r.gate > 0xFF)
             pp = 0x100;
         const uint8_t group = r.cmd == 0xC0 ? 0x08 : r.cmd == 0xC1 ? 0x00 : 0x04;
         if (pp > 0xFF || dd > 0x7F)
@@ -354,11 +354,11 @@ void TrackConverter::Yamaha(const RcpRecord& r)
 
 void TrackConverter::Execute(std::size_t index)
 {
-    const RcpRecord& r = track_->records[index];
+    const RcpRecord& r = track->records[index];
     const uint8_t cmd = r.cmd;
     const unsigned p1 = r.P1();
     const unsigned p2 = r.vel;
-    const uint8_t ch = static_cast<uint8_t>(channel_);
+    const uint8_t ch = static_cast<uint8_t>(channel);
     if (cmd < 0x80) {
         Note(r);
         return;
@@ -372,34 +372,34 @@ void TrackConverter::Execute(std::size_t index)
         return;
     }
     switch (cmd) {
-    case kCmdChannelExclusive:
+    case CmdChannelExclusive:
         ChannelExclusive(index);
         return;
-    case kCmdExternal: {
+    case CmdExternal: {
         // External command text (MCI / RUN) has no MIDI meaning; kept as a cue point.
         Text(0x07, Continuations(index));
         return;
     }
     case 0xD0:
-        yamHigh_ = static_cast<uint8_t>(p1);
-        yamMid_ = static_cast<uint8_t>(p2);
+        yamHigh = static_cast<uint8_t>(p1);
+        yamMid = static_cast<uint8_t>(p2);
         return;
     case 0xD1:
-        yamDev_ = static_cast<uint8_t>(p1);
-        yamModel_ = static_cast<uint8_t>(p2);
+        yamDev = static_cast<uint8_t>(p1);
+        yamModel = static_cast<uint8_t>(p2);
         return;
     case 0xD2:
     case 0xD3: {
-        const uint8_t dev = cmd == 0xD2 ? yamDev_ : 0x10;
-        const uint8_t model = cmd == 0xD2 ? yamModel_ : 0x4C;
-        if (!DataBytes({dev, model, yamHigh_, yamMid_, p1, p2})) {
+        const uint8_t dev = cmd == 0xD2 ? yamDev : 0x10;
+        const uint8_t model = cmd == 0xD2 ? yamModel : 0x4C;
+        if (!DataBytes({dev, model, yamHigh, yamMid, p1, p2})) {
             Warn("Yamaha/XG parameter with out-of-range values ignored");
             return;
         }
         std::vector<uint8_t> m
-            = {0xF0, 0x43, dev, model, yamHigh_, yamMid_, static_cast<uint8_t>(p1), static_cast<uint8_t>(p2)};
-        if (cmd == 0xD2 && options_.yamahaChecksum)
-            m.push_back(static_cast<uint8_t>((0x80 - ((yamHigh_ + yamMid_ + p1 + p2) & 0x7F)) & 0x7F));
+            = {0xF0, 0x43, dev, model, yamHigh, yamMid, static_cast<uint8_t>(p1), static_cast<uint8_t>(p2)};
+        if (cmd == 0xD2 && options.yamahaChecksum)
+            m.push_back(static_cast<uint8_t>((0x80 - ((yamHigh + yamMid + p1 + p2) & 0x7F)) & 0x7F));
         m.push_back(0xF7);
         SendSysEx(m);
         return;
@@ -412,22 +412,22 @@ void TrackConverter::Execute(std::size_t index)
         SendSysEx({0xF0, 0x41, 0x32, ch, static_cast<uint8_t>(p1), static_cast<uint8_t>(p2), 0xF7});
         return;
     case 0xDD:
-        rolHigh_ = static_cast<uint8_t>(p1);
-        rolMid_ = static_cast<uint8_t>(p2);
+        rolHigh = static_cast<uint8_t>(p1);
+        rolMid = static_cast<uint8_t>(p2);
         return;
     case 0xDE: {
-        if (!DataBytes({rolDev_, rolModel_, rolHigh_, rolMid_, p1, p2})) {
+        if (!DataBytes({rolDev, rolModel, rolHigh, rolMid, p1, p2})) {
             Warn("Roland parameter with out-of-range values ignored");
             return;
         }
-        const uint8_t sum = static_cast<uint8_t>((0x80 - ((rolHigh_ + rolMid_ + p1 + p2) & 0x7F)) & 0x7F);
-        SendSysEx({0xF0, 0x41, rolDev_, rolModel_, 0x12, rolHigh_, rolMid_, static_cast<uint8_t>(p1),
+        const uint8_t sum = static_cast<uint8_t>((0x80 - ((rolHigh + rolMid + p1 + p2) & 0x7F)) & 0x7F);
+        SendSysEx({0xF0, 0x41, rolDev, rolModel, 0x12, rolHigh, rolMid, static_cast<uint8_t>(p1),
             static_cast<uint8_t>(p2), sum, 0xF7});
         return;
     }
     case 0xDF:
-        rolDev_ = static_cast<uint8_t>(p1);
-        rolModel_ = static_cast<uint8_t>(p2);
+        rolDev = static_cast<uint8_t>(p1);
+        rolModel = static_cast<uint8_t>(p2);
         return;
     case 0xE1:
     case 0xE2:
@@ -439,13 +439,13 @@ void TrackConverter::Execute(std::size_t index)
             static_cast<uint8_t>(p2)});
         ChannelMessage({static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(p1)});
         return;
-    case kCmdKeyScan: // an editor screen action; nothing to play
+    case CmdKeyScan: // an editor screen action; nothing to play
         return;
-    case kCmdMidiChannel:
+    case CmdMidiChannel:
         SetChannel(p1);
         return;
-    case kCmdTempo: {
-        const uint32_t ratio = song_.layout == RecordLayout::Four ? r.raw[2] : r.gate;
+    case CmdTempo: {
+        const uint32_t ratio = song.layout == RecordLayout::Four ? r.raw[2] : r.gate;
         if (ratio == 0) {
             Warn("tempo change with ratio 0 ignored");
             return;
@@ -455,8 +455,8 @@ void TrackConverter::Execute(std::size_t index)
         e.tick = Now();
         e.ratio = ratio;
         e.gradation = static_cast<uint8_t>(p2);
-        if (budget_.SpendConductor())
-            conductor_.push_back(e);
+        if (budget.SpendConductor())
+            conductor.push_back(e);
         return;
     }
     case 0xEA:
@@ -484,18 +484,18 @@ void TrackConverter::Execute(std::size_t index)
             break;
         ChannelMessage({static_cast<uint8_t>(0xE0 | ch), static_cast<uint8_t>(p1), static_cast<uint8_t>(p2)});
         return;
-    case kCmdMusicKey: {
+    case CmdMusicKey: {
         ConductorEvent e;
         e.kind = ConductorEvent::Kind::Key;
         e.tick = Now();
         e.key = static_cast<uint8_t>(r.step & 0xFF);
-        if (budget_.SpendConductor())
-            conductor_.push_back(e);
+        if (budget.SpendConductor())
+            conductor.push_back(e);
         return;
     }
-    case kCmdComment: {
+    case CmdComment: {
         std::vector<uint8_t> text;
-        if (song_.layout == RecordLayout::Four)
+        if (song.layout == RecordLayout::Four)
             text.assign(r.raw.begin() + 2, r.raw.begin() + 4);
         else
             text.assign(r.raw.begin() + 1, r.raw.begin() + 6);
@@ -504,9 +504,9 @@ void TrackConverter::Execute(std::size_t index)
         Text(0x01, std::move(text));
         return;
     }
-    case kCmdMeasureEnd:
-    case kCmdTrackEnd:
-    case kCmdTrackEndAlt:
+    case CmdMeasureEnd:
+    case CmdTrackEnd:
+    case CmdTrackEndAlt:
         return;
     default: {
         if (WarningsFull())

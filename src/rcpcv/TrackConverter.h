@@ -29,7 +29,7 @@ public:
 private:
     struct Slot {
         bool on = false;
-        bool touched = false; // listed in touched_, reset before the next track
+        bool touched = false; // listed in touched, reset before the next track
         int64_t end = 0;
         uint32_t generation = 0;
     };
@@ -41,11 +41,11 @@ private:
         bool operator>(const Pending& o) const { return end != o.end ? end > o.end : seq > o.seq; }
     };
 
-    int64_t Now() const { return clock_ < 0 ? 0 : clock_; }
+    int64_t Now() const { return clock < 0 ? 0 : clock; }
     void Warn(const std::string& text);
     // Once the cap is reached, warnings are not even formatted: a hostile file can
     // repeat an unknown command millions of times.
-    bool WarningsFull() const { return warnings_.size() >= kMaxWarnings; }
+    bool WarningsFull() const { return warnings.size() >= MaxWarnings; }
     void FlushNoteOffs(int64_t upTo, bool all);
     void Execute(std::size_t index);
     void Note(const RcpRecord& r);
@@ -59,33 +59,33 @@ private:
     void Text(uint8_t type, std::vector<uint8_t> text);
     void SetPort(int port);
 
-    const RcpSong& song_;
-    const ConvertOptions& options_;
-    bool usesPortB_;
-    ConversionBudget& budget_;
-    std::vector<ConductorEvent>& conductor_;
-    std::vector<std::string>& warnings_;
+    const RcpSong& song;
+    const ConvertOptions& options;
+    bool usesPortB;
+    ConversionBudget& budget;
+    std::vector<ConductorEvent>& conductor;
+    std::vector<std::string>& warnings;
 
     // Per-track state, reset by Convert.
-    const RcpTrack* track_ = nullptr;
-    std::size_t trackIndex_ = 0;
-    SmfTrackWriter* out_ = nullptr;
-    int64_t clock_ = 0;
-    bool channelOn_ = false;
-    int port_ = 0;
-    int channel_ = 0;
-    int smfPort_ = 0; // port last announced with FF 21
-    int transpose_ = 0;
-    bool transposeEnabled_ = true;
-    uint8_t rolDev_ = 0x10, rolModel_ = 0x16, rolHigh_ = 0x00, rolMid_ = 0x10;
-    uint8_t yamDev_ = 0x10, yamModel_ = 0x4C, yamHigh_ = 0x00, yamMid_ = 0x00;
-    std::vector<Slot> slots_;
-    std::vector<uint16_t> touched_;
-    std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> pending_;
-    uint64_t seq_ = 0;
-    int64_t latestEnd_ = 0;
-    std::size_t musicEvents_ = 0;
-    int droppedNotes_ = 0;
+    const RcpTrack* track = nullptr;
+    std::size_t trackIndex = 0;
+    SmfTrackWriter* out = nullptr;
+    int64_t clock = 0;
+    bool channelOn = false;
+    int port = 0;
+    int channel = 0;
+    int smfPort = 0; // port last announced with FF 21
+    int transpose = 0;
+    bool transposeEnabled = true;
+    uint8_t rolDev = 0x10, rolModel = 0x16, rolHigh = 0x00, rolMid = 0x10;
+    uint8_t yamDev = 0x10, yamModel = 0x4C, yamHigh = 0x00, yamMid = 0x00;
+    std::vector<Slot> slots;
+    std::vector<uint16_t> touched;
+    std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> pending;
+    uint64_t seq = 0;
+    int64_t latestEnd = 0;
+    std::size_t musicEvents = 0;
+    int droppedNotes = 0;
 };
 
 } // namespace rcpcv

@@ -3,42 +3,42 @@
 namespace rcpcv {
 namespace {
 
-bool ClosesMeasure(uint8_t cmd) { return cmd == kCmdMeasureEnd || cmd == kCmdSameMeasure; }
+bool ClosesMeasure(uint8_t cmd) { return cmd == CmdMeasureEnd || cmd == CmdSameMeasure; }
 
 } // namespace
 
 TrackFlattener::TrackFlattener(const std::vector<RcpRecord>& records, RecordLayout layout, int timebase,
     bool g18Pointers, const Settings& settings, int64_t* budget)
-    : records_(records),
-      layout_(layout),
-      timebase_(timebase > 0 ? timebase : 48),
-      g18Pointers_(g18Pointers),
-      settings_(settings),
-      budget_(budget)
+    : records(records),
+      layout(layout),
+      timebase(timebase > 0 ? timebase : 48),
+      g18Pointers(g18Pointers),
+      settings(settings),
+      budget(budget)
 {
     // Where each measure starts, for FCs whose pointer is unusable. An FC is a measure of
     // its own and also closes the measure before it.
     // A measure is open before an FC when the nearest earlier record that is not a loop
     // marker or continuation is music rather than a measure end.
-    measureStarts_.push_back(0);
-    openBefore_.assign(records_.size(), 0);
+    measureStarts.push_back(0);
+    openBefore.assign(records.size(), 0);
     bool open = false;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        const uint8_t cmd = records_[i].cmd;
-        openBefore_[i] = open;
-        if (cmd == kCmdSameMeasure && open)
-            measureStarts_.push_back(i);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const uint8_t cmd = records[i].cmd;
+        openBefore[i] = open;
+        if (cmd == CmdSameMeasure && open)
+            measureStarts.push_back(i);
         if (ClosesMeasure(cmd))
-            measureStarts_.push_back(i + 1);
-        if (cmd != kCmdLoopStart && cmd != kCmdLoopEnd && cmd != kCmdContinuation)
+            measureStarts.push_back(i + 1);
+        if (cmd != CmdLoopStart && cmd != CmdLoopEnd && cmd != CmdContinuation)
             open = !ClosesMeasure(cmd);
     }
 }
 
 int TrackFlattener::PointerTarget(const RcpRecord& r) const
 {
-    const std::size_t n = records_.size();
-    if (layout_ == RecordLayout::Four) {
+    const std::size_t n = records.size();
+    if (layout == RecordLayout::Four) {
         // Byte offset from the start of the track block; records start after the 44-byte header.
         const std::size_t offset = static_cast<std::size_t>((r.raw[2] & 0xFC) | (r.raw[3] << 8));
         if (offset < 0x2C)
@@ -50,7 +50,7 @@ int TrackFlattener::PointerTarget(const RcpRecord& r) const
     const std::size_t v = r.gate;
     if (v >= 0x30 && v - 0x30 < n)
         return static_cast<int>(v - 0x30);
-    if (g18Pointers_ && v >= 0x2E) {
+    if (g18Pointers && v >= 0x2E) {
         const std::size_t index = (v - 0x2E) / 6;
         if (index < n)
             return static_cast<int>(index);
@@ -61,23 +61,23 @@ int TrackFlattener::PointerTarget(const RcpRecord& r) const
 int TrackFlattener::MeasureTarget(const RcpRecord& r) const
 {
     const std::size_t measure
-        = layout_ == RecordLayout::Four ? static_cast<std::size_t>(r.raw[1] | ((r.raw[2] & 0x03) << 8)) : r.step;
-    if (measure >= measureStarts_.size())
+        = layout == RecordLayout::Four ? static_cast<std::size_t>(r.raw[1] | ((r.raw[2] & 0x03) << 8)) : r.step;
+    if (measure >= measureStarts.size())
         return -1;
-    const std::size_t index = measureStarts_[measure];
-    return index < records_.size() ? static_cast<int>(index) : -1;
+    const std::size_t index = measureStarts[measure];
+    return index < records.size() ? static_cast<int>(index) : -1;
 }
 
 int TrackFlattener::ResolveSameMeasure(std::size_t index) const
 {
     std::size_t current = index;
-    for (int hops = 0; hops <= settings_.maxChainHops; ++hops) {
-        int target = PointerTarget(records_[current]);
+    for (int hops = 0; hops <= settings.maxChainHops; ++hops) {
+        int target = PointerTarget(records[current]);
         if (target < 0)
-            target = MeasureTarget(records_[current]);
+            target = MeasureTarget(records[current]);
         if (target < 0 || static_cast<std::size_t>(target) == current)
             return -1;
-        if (records_[target].cmd != kCmdSameMeasure)
+        if (records[target].cmd != CmdSameMeasure)
             return target;
         current = static_cast<std::size_t>(target); // follow chains: bar 21 -> bar 12 -> bar 8
     }
@@ -86,116 +86,116 @@ int TrackFlattener::ResolveSameMeasure(std::size_t index) const
 
 int TrackFlattener::LoopPasses(const RcpRecord& r, int64_t bodyTicks)
 {
-    const int count = layout_ == RecordLayout::Four ? (r.step & 0xFF) : r.step;
-    const bool endless = count == 0 || count == 255 || (layout_ == RecordLayout::Six && count == 0xFFFF);
+    const int count = layout == RecordLayout::Four ? (r.step & 0xFF) : r.step;
+    const bool endless = count == 0 || count == 255 || (layout == RecordLayout::Six && count == 0xFFFF);
     if (endless)
-        return settings_.endlessPasses;
-    if (count > settings_.endlessPasses && bodyTicks > 0
-        && bodyTicks * count >= static_cast<int64_t>(settings_.loopBombBeats) * timebase_) {
-        ++guardedLoops_;
-        return settings_.endlessPasses;
+        return settings.endlessPasses;
+    if (count > settings.endlessPasses && bodyTicks > 0
+        && bodyTicks * count >= static_cast<int64_t>(settings.loopBombBeats) * timebase) {
+        ++guardedLoops;
+        return settings.endlessPasses;
     }
     return count;
 }
 
 int TrackFlattener::Next()
 {
-    const std::size_t n = records_.size();
+    const std::size_t n = records.size();
     for (;;) {
-        if (finished_)
-            return kEnd;
-        if (*budget_ <= 0)
-            return kBudgetExhausted;
-        --*budget_;
-        if (cursor_ >= n) {
-            if (replaying_) { // a replay that ran off the end returns to its FC
-                replaying_ = false;
-                cursor_ = returnPos_;
+        if (finished)
+            return End;
+        if (*budget <= 0)
+            return BudgetExhausted;
+        --*budget;
+        if (cursor >= n) {
+            if (replaying) { // a replay that ran off the end returns to its FC
+                replaying = false;
+                cursor = returnPos;
                 continue;
             }
-            finished_ = true;
-            return kEnd;
+            finished = true;
+            return End;
         }
-        const std::size_t i = cursor_;
-        const RcpRecord& r = records_[i];
+        const std::size_t i = cursor;
+        const RcpRecord& r = records[i];
         switch (r.cmd) {
-        case kCmdContinuation: // consumed by its owner; a stray one does nothing
-            ++cursor_;
+        case CmdContinuation: // consumed by its owner; a stray one does nothing
+            ++cursor;
             continue;
-        case kCmdLoopStart:
-            if (loops_.size() < static_cast<std::size_t>(settings_.maxLoopDepth))
-                loops_.push_back(Frame {i + 1, -1, replaying_, returnPos_, tick_});
+        case CmdLoopStart:
+            if (loops.size() < static_cast<std::size_t>(settings.maxLoopDepth))
+                loops.push_back(Frame {i + 1, -1, replaying, returnPos, tick});
             else
-                ++overflow_;
-            ++cursor_;
+                ++overflow;
+            ++cursor;
             continue;
-        case kCmdLoopEnd: {
-            ++cursor_;
-            if (overflow_ > 0) { // the F8 of an F9 that did not fit on the stack
-                --overflow_;
+        case CmdLoopEnd: {
+            ++cursor;
+            if (overflow > 0) { // the F8 of an F9 that did not fit on the stack
+                --overflow;
                 continue;
             }
-            if (loops_.empty())
+            if (loops.empty())
                 continue; // dangling F8
-            Frame& f = loops_.back();
+            Frame& f = loops.back();
             if (f.passesLeft < 0)
-                f.passesLeft = LoopPasses(r, tick_ - f.startTick) - 1;
+                f.passesLeft = LoopPasses(r, tick - f.startTick) - 1;
             if (f.passesLeft > 0) {
                 --f.passesLeft;
-                cursor_ = f.body;
-                replaying_ = f.replaying;
-                returnPos_ = f.returnPos;
+                cursor = f.body;
+                replaying = f.replaying;
+                returnPos = f.returnPos;
             } else {
-                loops_.pop_back();
+                loops.pop_back();
             }
             continue;
         }
-        case kCmdSameMeasure: {
-            if (replaying_) { // replays do not nest: an FC ends the measure being replayed
-                replaying_ = false;
-                cursor_ = returnPos_;
-                return kMeasureEnd;
+        case CmdSameMeasure: {
+            if (replaying) { // replays do not nest: an FC ends the measure being replayed
+                replaying = false;
+                cursor = returnPos;
+                return MeasureEnd;
             }
-            const bool closesPrevious = openBefore_[i] != 0;
+            const bool closesPrevious = openBefore[i] != 0;
             const int target = ResolveSameMeasure(i);
             if (target < 0) {
-                ++ignoredSameMeasures_;
-                ++cursor_;
+                ++ignoredSameMeasures;
+                ++cursor;
             } else {
-                replaying_ = true;
-                returnPos_ = i + 1;
-                cursor_ = static_cast<std::size_t>(target);
+                replaying = true;
+                returnPos = i + 1;
+                cursor = static_cast<std::size_t>(target);
             }
             if (closesPrevious)
-                return kMeasureEnd;
+                return MeasureEnd;
             continue;
         }
-        case kCmdMeasureEnd:
-            ++cursor_;
-            if (replaying_) {
-                replaying_ = false;
-                cursor_ = returnPos_;
+        case CmdMeasureEnd:
+            ++cursor;
+            if (replaying) {
+                replaying = false;
+                cursor = returnPos;
             }
             return static_cast<int>(i);
-        case kCmdTrackEnd:
-            if (replaying_) { // only in damaged files: go back to the FC rather than lose the rest
-                replaying_ = false;
-                cursor_ = returnPos_;
+        case CmdTrackEnd:
+            if (replaying) { // only in damaged files: go back to the FC rather than lose the rest
+                replaying = false;
+                cursor = returnPos;
                 continue;
             }
-            finished_ = true;
+            finished = true;
             return static_cast<int>(i);
-        case kCmdTrackEndAlt:
-            if (i + 1 == n && !replaying_) { // a few files end tracks with FF instead of FE
-                finished_ = true;
+        case CmdTrackEndAlt:
+            if (i + 1 == n && !replaying) { // a few files end tracks with FF instead of FE
+                finished = true;
                 return static_cast<int>(i);
             }
-            ++cursor_;
+            ++cursor;
             return static_cast<int>(i);
         default:
-            ++cursor_;
+            ++cursor;
             if (AdvancesTime(r.cmd))
-                tick_ += r.step;
+                tick += r.step;
             return static_cast<int>(i);
         }
     }

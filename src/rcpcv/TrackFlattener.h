@@ -13,9 +13,9 @@ namespace rcpcv {
 
 class TrackFlattener {
 public:
-    static constexpr int kMeasureEnd = -1;      // a measure closed by an FC without an FD
-    static constexpr int kEnd = -2;             // track finished
-    static constexpr int kBudgetExhausted = -3; // the conversion's step budget ran out
+    static constexpr int MeasureEnd = -1;      // a measure closed by an FC without an FD
+    static constexpr int End = -2;             // track finished
+    static constexpr int BudgetExhausted = -3; // the conversion's step budget ran out
 
     struct Settings {
         int maxLoopDepth = 16;    // deeper F9s and their F8s are ignored
@@ -28,12 +28,12 @@ public:
     TrackFlattener(const std::vector<RcpRecord>& records, RecordLayout layout, int timebase, bool g18Pointers,
         const Settings& settings, int64_t* budget);
 
-    // The next executed record index, kMeasureEnd, kEnd or kBudgetExhausted.
+    // The next executed record index, MeasureEnd, End or BudgetExhausted.
     int Next();
 
     // Number of loops whose count was cut down by the loop-bomb guard, and FCs ignored.
-    int GuardedLoops() const { return guardedLoops_; }
-    int IgnoredSameMeasures() const { return ignoredSameMeasures_; }
+    int GuardedLoops() const { return guardedLoops; }
+    int IgnoredSameMeasures() const { return ignoredSameMeasures; }
 
 private:
     struct Frame {
@@ -49,23 +49,23 @@ private:
     int MeasureTarget(const RcpRecord& r) const;
     int LoopPasses(const RcpRecord& r, int64_t bodyTicks);
 
-    const std::vector<RcpRecord>& records_;
-    RecordLayout layout_;
-    int timebase_;
-    bool g18Pointers_;
-    Settings settings_;
-    int64_t* budget_;
-    std::vector<std::size_t> measureStarts_;
-    std::vector<uint8_t> openBefore_; // per record: an FC here closes an open measure
-    std::vector<Frame> loops_;
-    int overflow_ = 0;
-    std::size_t cursor_ = 0;
-    bool replaying_ = false;
-    std::size_t returnPos_ = 0;
-    int64_t tick_ = 0;
-    bool finished_ = false;
-    int guardedLoops_ = 0;
-    int ignoredSameMeasures_ = 0;
+    const std::vector<RcpRecord>& records;
+    RecordLayout layout;
+    int timebase;
+    bool g18Pointers;
+    Settings settings;
+    int64_t* budget;
+    std::vector<std::size_t> measureStarts;
+    std::vector<uint8_t> openBefore; // per record: an FC here closes an open measure
+    std::vector<Frame> loops;
+    int overflow = 0;
+    std::size_t cursor = 0;
+    bool replaying = false;
+    std::size_t returnPos = 0;
+    int64_t tick = 0;
+    bool finished = false;
+    int guardedLoops = 0;
+    int ignoredSameMeasures = 0;
 };
 
 } // namespace rcpcv

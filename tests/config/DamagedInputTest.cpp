@@ -38,7 +38,7 @@ struct DamagedInput : ::testing::Test {
             module->FindInstrumentName('N', 255, 255, 255, 36);
             uint8_t out[200];
             for (const VirtualControl& c : module->controls) {
-                ASSERT_LE(c.data.size(), TemplateCode::kCapacity);
+                ASSERT_LE(c.data.size(), TemplateCode::Capacity);
                 ExpandControlTemplate(c, out, sizeof out, 9, 36, 100);
             }
         }
@@ -74,7 +74,7 @@ TEST(DamagedTemplate, CompileAndExpandAnyDamage)
     auto check = [](const std::string& text) {
         std::string owned(text); // exact-size buffer
         CompiledTemplate t = CompileTemplate(owned);
-        ASSERT_LE(t.bytes.size(), TemplateCode::kCapacity);
+        ASSERT_LE(t.bytes.size(), TemplateCode::Capacity);
         if (t.badToken) {
             ASSERT_LT(t.errorOffset, owned.size());
         }

@@ -10,7 +10,7 @@ using Bytes = std::vector<uint8_t>;
 Bytes Compile(const std::string& text)
 {
     CompiledTemplate t = CompileTemplate(text);
-    EXPECT_TRUE(t.ok()) << text << " stopped at " << t.errorText;
+    EXPECT_TRUE(t.Ok()) << text << " stopped at " << t.errorText;
     return t.bytes;
 }
 
@@ -137,7 +137,7 @@ TEST(DataTemplate, TextsCutAnywhereStayInsideTheText)
         std::string owned(c.text); // exact-size heap copy so a sanitizer sees any over-read
         CompiledTemplate t = CompileTemplate(std::string_view(owned.data(), owned.size()));
         EXPECT_EQ(t.bytes, c.expected) << c.text;
-        EXPECT_EQ(t.ok(), c.ok) << c.text;
+        EXPECT_EQ(t.Ok(), c.ok) << c.text;
     }
 }
 
@@ -149,14 +149,14 @@ TEST(DataTemplate, LowEightBitsOfLongNumbers)
 TEST(DataTemplate, UnknownTokenStopsAndIsReported)
 {
     CompiledTemplate t = CompileTemplate("0xF0 0x41 _XYZ 0x10 0xF7");
-    EXPECT_FALSE(t.ok());
+    EXPECT_FALSE(t.Ok());
     EXPECT_EQ(t.bytes, (Bytes {0xF0, 0x41}));
     EXPECT_EQ(t.errorOffset, 10u);
     EXPECT_EQ(t.errorText, "_XYZ");
 
     for (const char* text : {"-1", "abc", ",", ")", "_RPND", "_P3"}) {
         CompiledTemplate bad = CompileTemplate(std::string("0x01 ") + text);
-        EXPECT_FALSE(bad.ok()) << text;
+        EXPECT_FALSE(bad.Ok()) << text;
         EXPECT_EQ(bad.bytes, Bytes {0x01}) << text;
         EXPECT_EQ(bad.errorOffset, 5u) << text;
     }
@@ -169,9 +169,9 @@ TEST(DataTemplate, CompilationStopsBeforeATokenThatDoesNotFit)
     for (int i = 0; i < 300; ++i)
         text += "0x41 ";
     CompiledTemplate t = CompileTemplate(text);
-    EXPECT_EQ(t.bytes.size(), TemplateCode::kCapacity);
+    EXPECT_EQ(t.bytes.size(), TemplateCode::Capacity);
     EXPECT_TRUE(t.full);
-    EXPECT_TRUE(t.ok());
+    EXPECT_TRUE(t.Ok());
 
     std::string nearlyFull;
     for (int i = 0; i < 287; ++i)
@@ -194,7 +194,7 @@ TEST(DataTemplate, ExpansionStopsAtTheOutputCapacity)
     EXPECT_EQ(Expand(tmpl, 0, 0, 0, 100).size(), 100u);
 
     Bytes withChecksum(100, 0x01);
-    withChecksum.push_back(TemplateCode::kChecksum);
+    withChecksum.push_back(TemplateCode::Checksum);
     Bytes out = Expand(withChecksum, 0, 0, 0, 100);
     EXPECT_EQ(out.size(), 100u);
     EXPECT_EQ(Expand(withChecksum, 0, 0, 0, 101).back(), static_cast<uint8_t>((128 - 100) & 0x7F));
@@ -241,7 +241,7 @@ TEST(DataTemplate, FormatThenCompileGivesTheSameBytes)
     // Every byte value outside quotes survives the round trip.
     Bytes all;
     for (int b = 0; b < 256; ++b)
-        if (b != TemplateCode::kQuote)
+        if (b != TemplateCode::Quote)
             all.push_back(static_cast<uint8_t>(b));
     EXPECT_EQ(Compile(FormatTemplate(all)), all);
 }

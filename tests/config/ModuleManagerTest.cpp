@@ -289,7 +289,7 @@ TEST_F(ModuleManagerTest, ControlTemplatesAreBoundedAndProblemsListed)
             + "\n[131]\nname=cut\ndata=0xF0 _NRPNA(\n"
               "[132]\nname=bad\ndata=0xF0 0x41 oops 0xF7\n");
     const ModuleInformation& m = LoadOne("[1]\nvcontrol=c.txt\n");
-    EXPECT_EQ(m.controls[130].data.size(), TemplateCode::kCapacity);
+    EXPECT_EQ(m.controls[130].data.size(), TemplateCode::Capacity);
     EXPECT_EQ(m.controls[131].data, (std::vector<uint8_t> {0xF0, 0xB0, 0x63, 0xFF, 0xB0, 0x62, 0xFF}));
     EXPECT_EQ(m.controls[132].data, (std::vector<uint8_t> {0xF0, 0x41}));
     ASSERT_EQ(manager.Problems().size(), 2u);

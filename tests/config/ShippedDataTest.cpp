@@ -331,7 +331,7 @@ TEST_F(ShippedData, EveryControlTemplateExpandsToWellFormedMidi)
             if (c.data.empty())
                 continue;
             EXPECT_FALSE(c.name.empty()) << module->number << "/" << n;
-            if (c.data == Bytes {TemplateCode::kTempo})
+            if (c.data == Bytes {TemplateCode::Tempo})
                 continue; // sends nothing by design
             int p1Values[] = {c.RawMin(), c.RawMax(), c.value < 0 ? c.RawMin() : c.value};
             int p2Values[] = {c.gate_min + c.gate_offset, c.gate_max + c.gate_offset, c.gate};

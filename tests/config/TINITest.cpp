@@ -171,7 +171,7 @@ TEST_F(TINITest, IncludeLoopsAndDepthAreBounded)
             "[c" + std::to_string(i) + "]\n#include c" + std::to_string(i + 1) + ".ini\n");
     TINI chain(&files);
     chain.LoadFile("c0.ini");
-    EXPECT_EQ(chain.SectionCount(), TINI::kMaxIncludeDepth);
+    EXPECT_EQ(chain.SectionCount(), TINI::MaxIncludeDepth);
 
     // The same file may be included twice in a row (not a loop).
     files.Add("twice.ini", "#include once.ini\n#include once.ini\n");
@@ -181,7 +181,7 @@ TEST_F(TINITest, IncludeLoopsAndDepthAreBounded)
     EXPECT_EQ(files.ReadCount("once.ini"), 2);
 
     files.AddSpecial("dev/zero");
-    files.Add("big.ini", std::string(TINI::kMaxFileBytes + 1, ' '));
+    files.Add("big.ini", std::string(TINI::MaxFileBytes + 1, ' '));
     files.Add("inc.ini", "#include dev/zero\n#include big.ini\n[s]\n");
     TINI special(&files);
     EXPECT_TRUE(special.LoadFile("inc.ini"));

@@ -161,5 +161,5 @@ TEST(TextDialog, LongExclusiveIsShownAndStoredWhole)
 
     // The ordinary compile still holds a template to its 290 bytes.
     EXPECT_TRUE(CompileTemplate(driven.dialog.TextEdit()->text().toStdString()).full);
-    EXPECT_EQ(CompileTemplate(driven.dialog.TextEdit()->text().toStdString()).bytes.size(), TemplateCode::kCapacity);
+    EXPECT_EQ(CompileTemplate(driven.dialog.TextEdit()->text().toStdString()).bytes.size(), TemplateCode::Capacity);
 }

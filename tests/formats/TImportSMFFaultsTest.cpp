@@ -395,7 +395,8 @@ const std::vector<FaultCase>& Cases()
         {"S26_Format0WorkIsLinear", BigFormat0, true,
             [](const Result& r) {
                 EXPECT_EQ(r.stats.passes, 18u);
-                EXPECT_EQ(r.stats.messages, 18u * ((1 << 20) / 4));
+                // The one track is decoded once and its messages shared by the passes.
+                EXPECT_EQ(r.stats.messages, (1u << 20) / 4);
                 // One note per note on, one EVENT_END per pass: nothing multiplies.
                 EXPECT_EQ(r.stats.eventsCreated, (1u << 20) / 8 + 18u);
                 EXPECT_EQ(NotesOf(r.song, 2).size(), (1u << 20) / 8 / 16);

@@ -32,13 +32,13 @@ std::string Flatten(
     std::string out;
     for (;;) {
         const int i = f.Next();
-        if (i == TrackFlattener::kEnd)
+        if (i == TrackFlattener::End)
             break;
-        if (i == TrackFlattener::kBudgetExhausted)
+        if (i == TrackFlattener::BudgetExhausted)
             return out + " <budget>";
         if (!out.empty())
             out += ' ';
-        out += i == TrackFlattener::kMeasureEnd ? "v" : std::to_string(i);
+        out += i == TrackFlattener::MeasureEnd ? "v" : std::to_string(i);
     }
     return out;
 }
@@ -156,7 +156,7 @@ TEST(TrackFlattener, G36PointersAndCounts)
     int64_t budget = 1'000'000;
     TrackFlattener f(recs, RecordLayout::Six, 48, false, {}, &budget);
     std::size_t notes3E = 0, notes3C = 0;
-    for (int i; (i = f.Next()) >= 0 || i == TrackFlattener::kMeasureEnd;) {
+    for (int i; (i = f.Next()) >= 0 || i == TrackFlattener::MeasureEnd;) {
         if (i < 0)
             continue;
         notes3E += recs[i].cmd == 0x3E;
