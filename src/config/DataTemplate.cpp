@@ -1,5 +1,7 @@
 #include "config/DataTemplate.h"
 #include "config/VirtualControl.h"
+#include <algorithm>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -101,14 +103,16 @@ enum class Function { None, Nrpna, Rpnd, Rpna };
 
 class Compiler {
 public:
-    explicit Compiler(std::string_view text) : text(text) {}
+    Compiler(std::string_view text, size_t limit) : text(text), limit(limit) {}
 
     CompiledTemplate Run()
     {
+        // Room for the longest token: a quoted text as long as the whole text.
+        std::vector<uint8_t> buffer(std::max(Capacity, text.size() + 2));
+        uint8_t* token = buffer.data();
         SkipBlanks();
         while (pos < text.size()) {
             size_t start = pos;
-            uint8_t token[Capacity];
             size_t count = 0;
             if (!ReadToken(token, count)) {
                 result.badToken = true;
@@ -119,7 +123,7 @@ public:
                 result.errorText = std::string(text.substr(start, end - start));
                 break;
             }
-            if (result.bytes.size() + count > Capacity) {
+            if (result.bytes.size() + count > limit) {
                 result.full = true;
                 break;
             }
@@ -159,7 +163,7 @@ private:
         if (c == '"') {
             ++pos;
             out[count++] = Quote;
-            // At most Capacity - 2 characters can ever fit; a longer text is still
+            // At most limit - 2 characters can ever fit; a longer text is still
             // consumed whole and then does not fit.
             size_t begin = pos;
             while (pos < text.size() && text[pos] != '"')
@@ -167,8 +171,8 @@ private:
             size_t length = pos - begin;
             if (pos < text.size())
                 ++pos; // closing quote
-            if (length + 2 > Capacity) {
-                count = Capacity + 1;
+            if (length + 2 > limit) {
+                count = limit + 1;
                 return true;
             }
             for (size_t i = 0; i < length; ++i)
@@ -308,6 +312,7 @@ private:
     }
 
     std::string_view text;
+    size_t limit; // bytes the compiled template may hold
     size_t pos = 0;
     CompiledTemplate result;
 };
@@ -390,7 +395,12 @@ size_t Expand(const uint8_t* tmpl, size_t length, uint8_t* out, size_t capacity,
 }
 } // namespace
 
-CompiledTemplate CompileTemplate(std::string_view text) { return Compiler(text).Run(); }
+CompiledTemplate CompileTemplate(std::string_view text) { return Compiler(text, Capacity).Run(); }
+
+CompiledTemplate CompileTemplate(std::string_view text, size_t capacity)
+{
+    return Compiler(text, std::min(capacity, Unlimited)).Run();
+}
 
 std::string FormatTemplate(const uint8_t* bytes, size_t length)
 {

@@ -13,6 +13,8 @@ struct VirtualControl;
 // expands the compiled bytes into MIDI bytes.
 namespace TemplateCode {
 constexpr size_t Capacity = 290; // bytes a compiled template may hold
+// A capacity no text reaches (an exclusive message is stored whole).
+constexpr size_t Unlimited = static_cast<size_t>(-1) / 2;
 
 constexpr uint8_t Tempo = 0xA1;
 constexpr uint8_t ChecksumStart = 0xB1;
@@ -43,7 +45,7 @@ constexpr uint8_t PartBlockOf(uint8_t channel)
 } // namespace TemplateCode
 
 struct CompiledTemplate {
-    std::vector<uint8_t> bytes; // at most TemplateCode::Capacity bytes, all of them produced by tokens
+    std::vector<uint8_t> bytes; // at most the capacity (TemplateCode::Capacity), all produced by tokens
     bool full = false;          // compilation ended before a token that did not fit
     bool badToken = false;      // compilation ended at a token that is not recognised
     size_t errorOffset = 0;     // with badToken: offset of that token in the text
@@ -54,6 +56,8 @@ struct CompiledTemplate {
 // Text to byte code. Stops before a token that would overflow the 290 bytes, and at
 // an unrecognised token, which it reports; bytes compiled before it are kept.
 CompiledTemplate CompileTemplate(std::string_view text);
+// The same with another limit than Capacity (TemplateCode::Unlimited: none).
+CompiledTemplate CompileTemplate(std::string_view text, size_t capacity);
 
 // Byte code to text for the exclusive event dialog (function forms come back as
 // their plain bytes).

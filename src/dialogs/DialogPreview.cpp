@@ -1,15 +1,22 @@
 #include "dialogs/DialogPreview.h"
 
 #include "config/ModuleManager.h"
+#include "dialogs/TCCDialog.h"
 #include "dialogs/TFilterDialog.h"
 #include "dialogs/TLumpSettingDialog.h"
+#include "dialogs/TNoteDialog.h"
+#include "dialogs/TPCDialog.h"
 #include "dialogs/TQuantizeDialog.h"
+#include "dialogs/TTextDialog.h"
 #include "dialogs/TTransposeDialog.h"
+#include "model/EventBase.h"
+#include "model/TimeSignatureList.h"
 #include "model/VDLTrackHeader.h"
 
 bool IsDialogPreviewName(const std::string& name)
 {
-    return name == "filter" || name == "quantize" || name == "transpose" || name == "lump";
+    return name == "filter" || name == "quantize" || name == "transpose" || name == "lump" || name == "note"
+        || name == "cc" || name == "pc" || name == "text" || name == "exclusive";
 }
 
 bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QWidget* parent)
@@ -32,6 +39,25 @@ bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QW
         TTransposeDialog(parent, TTransposeDialog::TData()).exec();
     } else if (name == "lump") {
         TLumpSettingDialog(parent, TLumpSettingDialog::TData()).exec();
+    } else if (name == "note") {
+        TimeSignatureList conductor;
+        TNoteDialog(parent, TNoteDialog::TData {{2, 240}, 61, 240, 100}, conductor).exec();
+    } else if (name == "cc" || name == "pc") {
+        static const ModuleInformation empty;
+        const ModuleInformation* module = modules ? modules->TryFindModule(35, true) : nullptr;
+        if (!module)
+            module = &empty;
+        if (name == "cc")
+            TCCDialog(parent, TCCDialog::TData {{2, 0}, 10, 0, 64}, module->controls).exec();
+        else
+            TPCDialog(parent, TPCDialog::TData {{1, 0}, 0x0000, 0}, *module, 0, 0, nullptr).exec();
+    } else if (name == "text" || name == "exclusive") {
+        TTextDialog::TData text {{1, 0}, EVENT_LYRIC, {}};
+        if (name == "exclusive")
+            text = {{1, 0}, EVENT_EXCLUSIVE, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}};
+        else
+            text.data = {'L', 'a', ' ', 'l', 'a', 0};
+        TTextDialog(parent, text).exec();
     } else {
         return false;
     }
