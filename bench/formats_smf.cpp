@@ -199,18 +199,16 @@ size_t EventCount(const VDLFile& song)
     return n;
 }
 
-void BM_BareWalk(benchmark::State& state)
+// A walk over the bytes of file that decodes nothing: the floor an import is compared with.
+void WalkBytes(benchmark::State& state, const std::vector<uint8_t>& file)
 {
-    const auto& file = File200k();
     for (auto _ : state)
         benchmark::DoNotOptimize(BareWalk(file));
     state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
 }
-BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 
-void BM_ImportSMF(benchmark::State& state)
+void ImportBytes(benchmark::State& state, const std::vector<uint8_t>& file)
 {
-    const auto& file = File200k();
     VDLFile song;
     size_t events = 0;
     for (auto _ : state) {
@@ -226,35 +224,18 @@ void BM_ImportSMF(benchmark::State& state)
     state.counters["events"] = double(events);
     state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
 }
+
+void BM_BareWalk(benchmark::State& state) { WalkBytes(state, File200k()); }
+BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
+
+void BM_ImportSMF(benchmark::State& state) { ImportBytes(state, File200k()); }
 BENCHMARK(BM_ImportSMF)->Unit(benchmark::kMillisecond);
 
-void BM_BareWalkFormat0(benchmark::State& state)
-{
-    const auto& file = Format0File();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BareWalk(file));
-    state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
-}
+void BM_BareWalkFormat0(benchmark::State& state) { WalkBytes(state, Format0File()); }
 BENCHMARK(BM_BareWalkFormat0)->Unit(benchmark::kMillisecond);
 
 // One track split by channel into the eighteen tracks of the default layout.
-void BM_ImportSMFFormat0(benchmark::State& state)
-{
-    const auto& file = Format0File();
-    VDLFile song;
-    size_t events = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        song.NewSong();
-        state.ResumeTiming();
-        TImportSMF import(song);
-        if (!import.ImportBuffer(file))
-            state.SkipWithError("import failed");
-        events = EventCount(song);
-    }
-    state.counters["events"] = double(events);
-    state.SetBytesProcessed(int64_t(state.iterations() * file.size()));
-}
+void BM_ImportSMFFormat0(benchmark::State& state) { ImportBytes(state, Format0File()); }
 BENCHMARK(BM_ImportSMFFormat0)->Unit(benchmark::kMillisecond);
 
 void BM_ImportSMFFromFile(benchmark::State& state)
