@@ -112,7 +112,6 @@ void TVardelApplication::InitMainWindow()
 
 bool TVardelApplication::InitInstance(const std::vector<std::string>& arguments)
 {
-    previewNote = -1;
     if (!RunOpeningSteps())
         return false;
     document.undo.Clear();
@@ -569,27 +568,16 @@ void TVardelApplication::PreviewNoteOn(int track, int note)
 {
     if (!player || !midiOut || track < 0 || track >= Player::TrackSlots)
         return;
-    if (previewNote >= 0)
-        PreviewNoteOff();
     PlayerView view;
     player->ReadView(view);
     const PlayerView::Track& state = view.tracks[static_cast<size_t>(track)];
-    uint32_t message = (0x90u | (state.channel & 0x0Fu)) | (static_cast<uint32_t>(note & 0x7F) << 8) | (0x6Eu << 16);
-    midiOut->ShortMsg(track, state.port, message);
-    previewNote = note & 0x7F;
-    previewTrack = track;
+    preview.Play(*midiOut, track, state.port, state.channel, note);
 }
 
 void TVardelApplication::PreviewNoteOff()
 {
-    if (previewNote < 0 || !player || !midiOut)
-        return;
-    PlayerView view;
-    player->ReadView(view);
-    const PlayerView::Track& state = view.tracks[static_cast<size_t>(previewTrack)];
-    uint32_t message = (0x90u | (state.channel & 0x0Fu)) | (static_cast<uint32_t>(previewNote) << 8);
-    midiOut->ShortMsg(previewTrack, state.port, message);
-    previewNote = -1;
+    if (midiOut)
+        preview.Stop(*midiOut);
 }
 
 std::vector<std::string> TVardelApplication::HistoryEntries() const

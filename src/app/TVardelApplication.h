@@ -12,6 +12,7 @@
 #include "config/ModuleManager.h"
 #include "config/PluginManager.h"
 #include "midi/InputRouting.h"
+#include "midi/NotePreview.h"
 
 class SettingsStore;
 class UserInterface;
@@ -101,7 +102,8 @@ public:
     void ProcessAppKey(AppKey key, int modifiers, bool down, QWidget* target);
 
     // Note preview of the piano roll: a note-on with velocity 110 on the
-    // track's current port and channel; off ends it.
+    // track's current port and channel (nothing for a track that sends
+    // nothing); off ends it where it started.
     void PreviewNoteOn(int track, int note);
     void PreviewNoteOff();
 
@@ -221,8 +223,7 @@ private:
     std::unique_ptr<Player> player;
     std::unique_ptr<AppMessageFilter> messageFilter;
     std::unique_ptr<PluginManager> pluginManager;
-    int previewNote = -1;
-    int previewTrack = 0;
+    NotePreview preview;
     std::map<int, View> views;
     RecordingDialogHooks recordingHooks;
     QWidget* recordingDialog = nullptr; // owned by the main window
