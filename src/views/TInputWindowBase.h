@@ -124,6 +124,8 @@ public:
     const EventList* Events() const { return events; }
     int32_t VerticalPosition() const { return verticalPosition; }
     int32_t PageRows() const;
+    // Rows a page up or down scrolls: the rows in view, unless a pane fixes its page.
+    virtual int32_t PageStep() const { return PageRows(); }
 
     // Pane state (defaults of the base class).
     bool doubleBuffered = false;

@@ -31,6 +31,7 @@
 #include "views/OperationDialogs.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
+#include "views/TPianorollWindow.h"
 #include "views/TTrackParameter.h"
 #include "views/TrackWindowHost.h"
 
@@ -241,7 +242,7 @@ void TTrackWindow::BuildChildren()
         eventList->setObjectName(QStringLiteral("eventList"));
         splitter = new QSplitter(Qt::Vertical, this);
         splitter->setChildrenCollapsible(false);
-        mainPane = new TInputWindowBase(host, this, splitter);
+        mainPane = new TPianorollWindow(host, this, host.Pianoroll(), splitter);
         controlPane = new TInputWindowBase(host, this, splitter);
         splitter->addWidget(mainPane);
         splitter->addWidget(controlPane);
@@ -884,10 +885,10 @@ void TTrackWindow::RunCommand(int id)
         scrollBar->triggerAction(QAbstractSlider::SliderPageStepSub);
         break;
     case Cmd::PageUp:
-        mainPane->ScrollLines(-mainPane->PageRows());
+        mainPane->ScrollLines(-mainPane->PageStep());
         break;
     case Cmd::PageDown:
-        mainPane->ScrollLines(mainPane->PageRows());
+        mainPane->ScrollLines(mainPane->PageStep());
         break;
     case Cmd::Record:
         if (HasTrack() && host.RealtimeRecording(track))

@@ -7,6 +7,7 @@
 #include "views/ViewDocument.h"
 
 class OperationDialogs;
+class PianorollServices;
 class QWidget;
 
 // What a track window needs of the application beyond the document: the
@@ -34,4 +35,6 @@ public:
     virtual void RouteCommand(int32_t command, QWidget* origin) = 0;
     // An error of a command, shown to the user.
     virtual void ReportError(const QString& text) = 0;
+    // The piano roll's preview, modules, note dialog and defaults; null for none.
+    virtual PianorollServices* Pianoroll() { return nullptr; }
 };

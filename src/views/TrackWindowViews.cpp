@@ -3,11 +3,13 @@
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
+#include "dialogs/EditEvent.h"
 #include "midi/Player.h"
 #include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
 #include "views/ModalOperationDialogs.h"
 #include "views/OperationDialogs.h"
+#include "views/PianorollServices.h"
 #include "views/TTrackMonitor.h"
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowHost.h"
@@ -15,7 +17,7 @@
 namespace {
 // The application as the host of its track windows. The engine is looked up
 // on every use because the application makes a new one when the ports reopen.
-class ApplicationTrackWindowHost final : public TrackWindowHost {
+class ApplicationTrackWindowHost final : public TrackWindowHost, public PianorollServices {
 public:
     explicit ApplicationTrackWindowHost(TVardelApplication& app) : app(app) {}
 
@@ -92,6 +94,25 @@ public:
     {
         app.Ui().Message(text.toStdString(), DefaultMessageCaption, MessageButtons::Ok);
     }
+
+    PianorollServices* Pianoroll() override { return this; }
+    void PlayPreviewNote(int32_t track, int32_t note) override { app.PreviewNoteOn(track, note); }
+    void StopPreviewNote() override { app.PreviewNoteOff(); }
+    const ModuleInformation* TrackModule(int32_t track) const override
+    {
+        VDLFile& song = app.Doc().song;
+        if (track < 0 || track >= std::min<int32_t>(song.TrackCount(), VDLFile::SlotCount))
+            return nullptr;
+        return app.Modules().TryFindModule(song.Track(track).module, true);
+    }
+    int EditNote(EventList& list, int32_t index, QWidget* parent, const std::function<void()>& beforeChange) override
+    {
+        EditEventContext context;
+        context.modules = &app.Modules();
+        context.beforeChange = beforeChange;
+        return EditEvent(list, index, parent, context);
+    }
+    NoteDefaults& Defaults() override { return app.StepDefaults(); }
 
 private:
     TVardelApplication& app;

@@ -71,10 +71,12 @@ TEST_F(TrackWindowApp, CtrlLettersScrollTheFocusedTrackWindow)
     TInputWindowBase* pane = window->MainPane();
     pane->rowHeight = 4;
     pane->UpdateVerticalRange();
+    const int32_t top = pane->VerticalPosition();
     QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier); // scrolls, it does not cut
-    EXPECT_EQ(pane->VerticalPosition(), pane->PageRows());
+    EXPECT_EQ(pane->VerticalPosition(), top + pane->PageStep());
+    EXPECT_EQ(pane->PageStep(), 12); // the piano roll's page is one octave
     QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(pane->VerticalPosition(), 0);
+    EXPECT_EQ(pane->VerticalPosition(), top);
     EXPECT_FALSE(app->Doc().undo.CanUndo());
 }
 
