@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QTimer>
@@ -75,9 +77,16 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
         application.DestroyMainWindow();
         return 2;
     }
-    frame->resize(1000, 700);
+    const bool trackWindow = options.dialog == "track";
+    frame->resize(trackWindow ? 1600 : 1000, trackWindow ? 1000 : 700);
     frame->show();
     application.InitInstance(arguments);
+    if (trackWindow) {
+        // "track": the main window with the track window maximized in it.
+        const QList<QMdiSubWindow*> children = frame->Client()->subWindowList(QMdiArea::CreationOrder);
+        if (!children.isEmpty())
+            children.front()->showMaximized();
+    }
     if (options.command)
         frame->ExecuteCommand(options.command);
     int result = 0;
@@ -96,9 +105,9 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
             });
             return;
         }
-        if (options.dialog.empty() || options.dialog == "opening") {
+        if (options.dialog.empty() || options.dialog == "opening" || trackWindow) {
             QWidget* window = frame;
-            if (!options.dialog.empty())
+            if (options.dialog == "opening")
                 window = application.OpeningDialog();
             result = window && Save(window, options.output) ? 0 : 1;
             QApplication::quit();
@@ -150,7 +159,7 @@ bool ParseWholeNumber(const std::string& text, int& value)
 
 std::string CheckScreenshotDialog(const std::string& dialog, int popupCount)
 {
-    if (dialog.empty() || dialog == "opening" || dialog == "entry" || IsDialogPreviewName(dialog))
+    if (dialog.empty() || dialog == "opening" || dialog == "entry" || dialog == "track" || IsDialogPreviewName(dialog))
         return "";
     int number = 0;
     if (dialog.rfind("menu", 0) == 0) {

@@ -8,8 +8,9 @@
 // touched), opens the song, lets the layout settle, saves a picture of the main
 // window (or of a dialog) and exits. WHAT is the number of a command that
 // opens a dialog, 10015 for the track properties of track 1, "opening" for the
-// opening dialog, "entry" for the conductor entry dialog or "menuN" for popup N
-// of the menu bar. Messages that would
+// opening dialog, "entry" for the conductor entry dialog, "track" for the main
+// window with the first track window maximized, or "menuN" for popup N of the
+// menu bar. Messages that would
 // wait for an answer are printed and answered with their default.
 // COMMAND (--command N) runs a command first, e.g. 6003 to show the play
 // monitor in the picture of the main window.

@@ -7,6 +7,7 @@
 #include "dialogs/TNoteDialog.h"
 #include "dialogs/TPCDialog.h"
 #include "dialogs/TQuantizeDialog.h"
+#include "dialogs/TScaleAssistDialog.h"
 #include "dialogs/TTextDialog.h"
 #include "dialogs/TTransposeDialog.h"
 #include "model/EventBase.h"
@@ -16,7 +17,7 @@
 bool IsDialogPreviewName(const std::string& name)
 {
     return name == "filter" || name == "quantize" || name == "transpose" || name == "lump" || name == "note"
-        || name == "cc" || name == "pc" || name == "text" || name == "exclusive";
+        || name == "cc" || name == "pc" || name == "text" || name == "exclusive" || name == "assist";
 }
 
 bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QWidget* parent)
@@ -33,6 +34,8 @@ bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QW
         track.drumBankMsb = track.drumBankLsb = track.drumProgram = 255;
         const ModuleInformation* module = modules ? modules->TryFindModule(track.module, true) : nullptr;
         TFilterDialog(parent, filter, module, &track).exec();
+    } else if (name == "assist") {
+        TScaleAssistDialog(parent, TScaleAssistDialog::TData {0, 2, 7, 1}).exec();
     } else if (name == "quantize") {
         TQuantizeDialog(parent, TQuantizeDialog::TData(), 480).exec();
     } else if (name == "transpose") {

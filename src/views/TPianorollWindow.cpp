@@ -123,7 +123,7 @@ const QString& TPianorollWindow::DrumName(int32_t note) const
     if (key != drumKey) {
         drumKey = key;
         for (int n = 0; n < 128; ++n) {
-            const std::string* name = module ? module->FindInstrumentName('D', trackHeader->drumBankLsb,
+            const std::string* name = module ? module->FindInstrumentName('N', trackHeader->drumBankLsb,
                                           trackHeader->drumBankMsb, trackHeader->drumProgram, n)
                                              : nullptr;
             drumNames[static_cast<size_t>(n)]
@@ -262,6 +262,15 @@ void TPianorollWindow::DrawNote(
         painter.fillRect(QRect(x + 1, y + 1, w - 2, rowHeight - 2), fill);
 }
 
+// Notes that began left of the view are drawn from their start: the margin keeps them out.
+void TPianorollWindow::PaintEvents(QPainter& painter)
+{
+    painter.save();
+    painter.setClipRect(QRect(0, VerticalPosition() * rowHeight, contentWidth, contentHeight), Qt::IntersectClip);
+    TInputWindowBase::PaintEvents(painter);
+    painter.restore();
+}
+
 void TPianorollWindow::PaintEvent(QPainter& painter, const Event& event, int32_t x, bool selected)
 {
     if (!IsNoteKind(event.kind) || &event == dragNote)
@@ -338,7 +347,8 @@ int32_t TPianorollWindow::DrawPress(const Position& position, int32_t x, int32_t
     const int32_t gate = mode == Rhythm || mode == Sfx ? 1 : Defaults().GateFor(resolution);
     const int64_t time = Conductor()->PositionToTicks(position);
     createdNote = std::make_unique<Event>(static_cast<uint8_t>(std::clamp(127 - row, 0, 127)), 0,
-        static_cast<uint32_t>(std::clamp<int64_t>(time, 0, UINT32_MAX)), static_cast<uint16_t>(std::clamp(gate, 1, 65535)),
+        static_cast<uint32_t>(std::clamp<int64_t>(time, 0, UINT32_MAX)),
+        static_cast<uint16_t>(std::clamp(gate, 1, 65535)),
         static_cast<uint16_t>(std::clamp(Defaults().velocity, 1, 127)));
     dragNote = createdNote.get();
     grabbedBox = -1;

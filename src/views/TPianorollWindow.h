@@ -35,14 +35,14 @@ public:
         bool Empty() const { return right <= left; }
     };
 
-    TPianorollWindow(
-        ViewDocument& document, PaneOwner* owner, PianorollServices* services, QWidget* parent = nullptr);
+    TPianorollWindow(ViewDocument& document, PaneOwner* owner, PianorollServices* services, QWidget* parent = nullptr);
     ~TPianorollWindow() override;
 
     void UpdateVerticalRange() override;
     int32_t PageStep() const override { return PageStepRows; }
     void PaintGrid(QPainter& painter) override;
     void PaintGridLine(QPainter& painter, const Position& position, int32_t x) override;
+    void PaintEvents(QPainter& painter) override;
     void PaintEvent(QPainter& painter, const Event& event, int32_t x, bool selected) override;
     void RestrictMaskToRows(SelectionMask& mask, const EventList& list, int32_t first, int32_t last) override;
     int32_t DrawPress(const Position& position, int32_t x, int32_t row, bool free, bool doubleClick) override;

@@ -25,8 +25,8 @@ using PaneDrivers::Hover;
 namespace {
 struct RollOwner : PaneOwner {
     int32_t mode = Draw;
-    int32_t grid = 120;       // placement grid
-    int32_t lengthGrid = -1;  // off
+    int32_t grid = 120;      // placement grid
+    int32_t lengthGrid = -1; // off
     int menus = 0;
     QString status;
     TInputWindowBase* pane = nullptr;
@@ -94,8 +94,8 @@ struct RollFixture : ::testing::Test {
     QImage Paint() { return pane->grab().toImage(); }
     QPoint At(int32_t x, int32_t row) const
     {
-        return QPoint(pane->marginWidth + x, pane->headerOffset + (row - pane->VerticalPosition()) * pane->rowHeight
-                + pane->rowHeight / 2);
+        return QPoint(pane->marginWidth + x,
+            pane->headerOffset + (row - pane->VerticalPosition()) * pane->rowHeight + pane->rowHeight / 2);
     }
     std::vector<std::array<uint32_t, 4>> Notes() const // kind, time, gate, velocity
     {
@@ -181,8 +181,8 @@ TEST_F(RollFixture, TheEndPartStretchesMelodyNotesAndMovesRhythmNotes)
         {TPianorollWindow::Melody, 45, 93, 60, -1, {67, 0, 960, 100}, 960},  // 48 px more: 480 ticks longer
         {TPianorollWindow::Melody, 45, 80, 62, -1, {67, 0, 830, 100}, 830},  // the row stays
         {TPianorollWindow::Melody, 45, 80, 60, 240, {67, 0, 720, 100}, 720}, // end 830 snaps to 720
-        {TPianorollWindow::Melody, 10, 83, 62, -1, {65, 720, 480, 100}, 0}, // body: moved 73 px, snapped
-        {TPianorollWindow::Rhythm, 10, 83, 62, -1, {65, 720, 480, 100}, 0}, // the circle's end part moves
+        {TPianorollWindow::Melody, 10, 83, 62, -1, {65, 720, 480, 100}, 0},  // body: moved 73 px, snapped
+        {TPianorollWindow::Rhythm, 10, 83, 62, -1, {65, 720, 480, 100}, 0},  // the circle's end part moves
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " press " << c.pressX << " to " << c.toX);
@@ -315,13 +315,14 @@ TEST_F(RollFixture, AssistColoursFollowTheModeKeyAndChord)
         yellow(255, 255, 224), green(224, 255, 224);
     const Case cases[] = {
         {2, 0, 0, 0, {{60, white}, {61, grey}, {63, grey}, {64, white}, {66, grey}, {71, white}}},
-        {1, 2, 0, 0, {{62, pink}, {61, white}, {60, grey}, {66, white}, {65, grey}, {74, pink}}}, // D major
-        {1, 16, 0, 0, {{69, pink}, {68, grey}, {67, white}, {72, white}, {73, grey}}},             // A minor
+        {1, 2, 0, 0, {{62, pink}, {61, white}, {60, grey}, {66, white}, {65, grey}, {74, pink}}},   // D major
+        {1, 16, 0, 0, {{69, pink}, {68, grey}, {67, white}, {72, white}, {73, grey}}},              // A minor
         {0, 0, 0, 1, {{60, blue}, {64, green}, {67, grey}, {71, yellow}, {62, white}, {72, blue}}}, // C M7
         {0, 0, 7, 7, {{67, blue}, {71, green}, {74, grey}, {76, yellow}, {68, pink}, {77, white}}}, // G 7(-9)
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key << " chord " << c.root << "/" << c.type);
+        SCOPED_TRACE(
+            testing::Message() << "mode " << c.mode << " key " << c.key << " chord " << c.root << "/" << c.type);
         pane->assistMode = c.mode;
         pane->scaleKey = c.key;
         pane->chordRoot = c.root;
@@ -433,7 +434,7 @@ TEST_F(RollFixture, RowLabelsSpellByTheKeyAndNameDrums)
     EXPECT_EQ(pane->RowLabel(1, 127 - 0), QString(" C-1 [  0]"));
 
     InstrumentEntry drum;
-    drum.kind = 'D';
+    drum.kind = 'N';
     drum.msb = 127;
     drum.note = 36;
     drum.name = "Kick";
@@ -472,4 +473,20 @@ TEST_F(RollFixture, GatesNeverWrap)
     EXPECT_EQ(Notes().front(), (std::array<uint32_t, 4> {67, 0, 1, 100}));
     UndoToSaved();
     owner.lengthGrid = -1;
+}
+
+// A note that began left of the view is drawn from its start, but the
+// keyboard in the margin stays as it is.
+TEST_F(RollFixture, NotesThatBeganLeftOfTheViewStayOutOfTheMargin)
+{
+    Open({Note(62, 0, 1920), Note(63, 0, 1920)});
+    pane->SetLeftEdge(Position(0, 960), true);
+    const QImage image = Paint();
+    const int white = (127 - 62 - 50) * 12 + 3, black = (127 - 63 - 50) * 12 + 3;
+    EXPECT_EQ(image.pixelColor(60, white), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(10, black), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(60, black), QColor(Qt::white));
+    // The notes go on in the content: purple frame at the top, fill inside.
+    EXPECT_EQ(image.pixelColor(100 + 20, (127 - 62 - 50) * 12), QColor(128, 0, 128));
+    EXPECT_EQ(image.pixelColor(100 + 20, white), QColor(255, 54, 255));
 }
