@@ -20,6 +20,7 @@ public:
     virtual const ModuleInformation* TrackModule(int32_t track) const = 0;
     // Opens the note's edit dialog; beforeChange runs once just before the
     // event changes. Returns the dialog's result (1 OK, 2 cancel, 6 deleted).
-    virtual int EditNote(EventList& list, int32_t index, QWidget* parent, const std::function<void()>& beforeChange) = 0;
+    virtual int EditNote(EventList& list, int32_t index, QWidget* parent, const std::function<void()>& beforeChange)
+        = 0;
     virtual NoteDefaults& Defaults() = 0;
 };
