@@ -42,7 +42,10 @@ struct BenchDocument : ViewDocument {
 struct BenchOwner : PaneOwner {
     TInputWindowBase* pane = nullptr;
     int32_t EditModeOf() const override { return Draw; }
-    int32_t GridStep(int32_t resolution, int32_t kind) const override { return kind == PlacementGrid ? resolution / 4 : -1; }
+    int32_t GridStep(int32_t resolution, int32_t kind) const override
+    {
+        return kind == PlacementGrid ? resolution / 4 : -1;
+    }
     int32_t CurveShape() const override { return 0; }
     bool FilterShows(const Event&) const override { return true; }
     void FilterMask(SelectionMask&, const EventList&) const override {}
