@@ -382,12 +382,15 @@ void TInputWindowBase::paintEvent(QPaintEvent* event)
             exposedLeft = INT32_MIN / 2;
             exposedRight = INT32_MAX / 2;
             QPainter buffer(&backBuffer);
-            buffer.fillRect(backBuffer.rect(), LightGrey);
+            if (!PictureCoversClient())
+                buffer.fillRect(backBuffer.rect(), LightGrey);
             PaintPicture(buffer);
             ++bufferBuilds;
         }
         const QRect exposed = event->rect() & client;
-        window.fillRect(event->rect(), LightGrey); // the corner above the scroll bar
+        // Only what the picture does not cover (the corner above the scroll bar) is filled.
+        for (const QRect& rest : QRegion(event->rect()) - QRegion(client))
+            window.fillRect(rest, LightGrey);
         window.drawImage(exposed, backBuffer, exposed);
     } else {
         exposedLeft = event->rect().left() - marginWidth;

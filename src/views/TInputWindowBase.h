@@ -196,6 +196,9 @@ protected:
     void RepaintOverlay(const QRect& before);
     void WriteStatus(int32_t x, int32_t row, bool buttonDown);
 
+    // True when PaintGrid fills every pixel below the ruler, so a rebuild
+    // needs no grey background first.
+    virtual bool PictureCoversClient() const { return false; }
     // Steps 2 of a paint: the picture without the overlay.
     void PaintPicture(QPainter& painter);
     // The drawing origin of step 2: margin right, rows moved by the scroll position.

@@ -73,6 +73,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Every row is filled, except the content of melody rows 3 pixels high.
+    bool PictureCoversClient() const override { return rowHeight != 3 || TrackMode() != Melody; }
 
 private:
     // The first box, in drawing order, of the row's note that spans x; -1 for none.
