@@ -490,3 +490,28 @@ TEST_F(RollFixture, NotesThatBeganLeftOfTheViewStayOutOfTheMargin)
     EXPECT_EQ(image.pixelColor(100 + 20, (127 - 62 - 50) * 12), QColor(128, 0, 128));
     EXPECT_EQ(image.pixelColor(100 + 20, white), QColor(255, 54, 255));
 }
+
+// While a note is dragged the picture leaves it out and the feedback shows it
+// under the pointer; over a note's right end the pointer becomes the resize arrow.
+TEST_F(RollFixture, DragFeedbackReplacesTheGrabbedNoteUntilTheRelease)
+{
+    Open({Note(67, 0, 480)});
+    const QColor fill(255, 54, 255), white(255, 255, 255);
+    const auto middle = [](int note) { return (127 - note - 50) * 12 + 6; };
+    Hover(pane.get(), At(45, 60));
+    EXPECT_EQ(pane->QWidget::cursor().shape(), Qt::SizeHorCursor);
+    Hover(pane.get(), At(10, 60));
+    EXPECT_EQ(pane->QWidget::cursor().shape(), Qt::ArrowCursor);
+
+    QTest::mousePress(pane.get(), Qt::LeftButton, Qt::NoModifier, At(10, 60));
+    QTest::mouseMove(pane.get(), At(110, 63));
+    QImage image = Paint();
+    EXPECT_EQ(image.pixelColor(100 + 20, middle(67)), white);  // the picture without the grabbed note
+    EXPECT_EQ(image.pixelColor(100 + 120, middle(64)), fill);  // the feedback at x 100, note 64
+    EXPECT_EQ(pane->FeedbackRect(), QRect(100, (127 - 64) * 12, 48, 12));
+    QTest::mouseRelease(pane.get(), Qt::LeftButton, Qt::NoModifier, At(110, 63));
+    image = Paint();
+    EXPECT_EQ(image.pixelColor(100 + 120, middle(64)), fill); // now drawn from the list: 64 at 960
+    EXPECT_EQ(Notes(), (std::vector<std::array<uint32_t, 4>> {{64, 960, 480, 100}}));
+    UndoToSaved();
+}
