@@ -62,12 +62,12 @@ public:
     void EnableCommand(int id, CommandEnabler& enabler) override;
 
     // Pointer editing.
-    virtual void RestrictMaskToRows(SelectionMask& mask, const EventList& list, int32_t first, int32_t last);
-    virtual int32_t DrawPress(const Position& position, int32_t x, int32_t row, bool free, bool doubleClick);
-    virtual void DrawDrag(const Position& position, int32_t x, int32_t row, bool buttonDown);
-    virtual void DrawRelease(const Position& position, int32_t x, int32_t row);
-    virtual bool CanAutoScroll() const;
-    virtual void MarginContextClick(int32_t row);
+    void RestrictMaskToRows(SelectionMask& mask, const EventList& list, int32_t first, int32_t last) override;
+    int32_t DrawPress(const Position& position, int32_t x, int32_t row, bool free, bool doubleClick) override;
+    void DrawDrag(const Position& position, int32_t x, int32_t row, bool buttonDown) override;
+    void DrawRelease(const Position& position, int32_t x, int32_t row) override;
+    bool CanAutoScroll() const override;
+    void MarginContextClick(int32_t row) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,7 +77,6 @@ private:
     void FillSelector();
     void PlaceStrip();
     void LimitContentHeight();
-    bool Shown(const Event& event) const;
     void PaintPreview(QPainter& painter);
     // Flushes the vertical run of the step graph gathered in one pixel column.
     void FlushColumn(QPainter& painter);
