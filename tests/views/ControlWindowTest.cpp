@@ -2,13 +2,19 @@
 // buttons), the value scale and the graph, and drawing curves with the mouse in
 // draw mode, each edit undone back to the saved bytes.
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
+#include "PaneDrivers.h"
 #include "TrackWindowFixture.h"
+#include "dialogs/TCCSetting.h"
 #include "config/ModuleInformation.h"
 #include "resources/CommandIds.h"
 #include "views/TControlWindow.h"
@@ -68,6 +74,33 @@ struct ControlFixture : ::testing::Test {
             for (int x = area.left(); x <= area.right(); ++x)
                 count += image.pixelColor(x, y) == colour;
         return count;
+    }
+    // Client point of content x and graph row.
+    QPoint Point(int x, int row) const { return QPoint(Pane()->marginWidth + x, Pane()->headerOffset + row); }
+    // Draws with the mouse in draw mode with a shape (a command 10040-10044).
+    void Draw(int shape, QPoint from, std::initializer_list<QPoint> path)
+    {
+        window->DoCommand(Cmd::TrackDrawMode);
+        window->DoCommand(shape);
+        PaneDrivers::Drag(Pane(), from, path);
+        QApplication::processEvents();
+    }
+    // (time, value) of the control events of a number on a track.
+    std::vector<std::pair<uint32_t, int>> Controls(int track, int number)
+    {
+        std::vector<std::pair<uint32_t, int>> found;
+        const EventList& list = host.song.Events(track);
+        for (int32_t i = 0; i < list.Count(); ++i)
+            if (const Event* e = list.Get(i); e->kind == EVENT_CC && e->number == number)
+                found.emplace_back(e->time, e->value);
+        return found;
+    }
+    // Undoes the last edit and checks that the song is as it was saved.
+    void UndoTo(const std::vector<uint8_t>& saved)
+    {
+        ASSERT_TRUE(host.history.CanUndo());
+        host.history.Undo();
+        EXPECT_EQ(host.Bytes(), saved);
     }
     static QStringList Items(QComboBox* box)
     {
@@ -239,4 +272,264 @@ TEST_F(ControlFixture, ScaleLabelsFollowTheControlAndAnEmptyRangeShowsNothing)
     EXPECT_EQ(CountColour(image, Magenta, QRect(margin, strip, Pane()->contentWidth, 128)), 0);
     for (const auto& [top, characters] : labels)
         EXPECT_EQ(labelInk(image, top, characters), 0) << top;
+}
+
+TEST_F(ControlFixture, AStraightLineFrom127To0Over480TicksGivesAValueEvery48Ticks)
+{
+    host.SetEvents(1, {Control(7, 200, 1), Control(10, 240, 5), Control(7, 1000, 9)}, 3840);
+    Open();
+    Click(4); // 7:Vol.
+    const std::vector<uint8_t> saved = host.Bytes();
+    const int32_t depth = host.history.Depth();
+    Draw(Cmd::CurveLine, Point(0, 127), {Point(20, 60), Point(60, 10), Point(48, 0)});
+    EXPECT_EQ(Controls(1, 7),
+        (std::vector<std::pair<uint32_t, int>> {{0, 0}, {48, 12}, {96, 25}, {144, 38}, {192, 50}, {240, 63}, {288, 76},
+            {336, 88}, {384, 101}, {432, 114}, {480, 127}, {1000, 9}}));
+    EXPECT_EQ(Controls(1, 10), (std::vector<std::pair<uint32_t, int>> {{240, 5}})); // another control stays
+    EXPECT_EQ(host.history.Depth(), depth + 1);
+    UndoTo(saved);
+}
+
+TEST_F(ControlFixture, RootCurvesLieAboveTheLineDrawnRightwardsAndBelowItDrawnLeftwards)
+{
+    host.SetEvents(1, {}, 3840);
+    Open();
+    Click(4);
+    const std::vector<uint8_t> saved = host.Bytes();
+    struct Case {
+        QPoint from, to; // content x, row
+        bool above;
+    };
+    const Case cases[] = {
+        {{0, 120}, {96, 10}, true},  // rightwards rising
+        {{0, 10}, {96, 120}, true},  // rightwards falling
+        {{96, 10}, {0, 120}, false}, // leftwards
+        {{96, 120}, {0, 10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x() << "," << c.from.y() << " -> " << c.to.x() << "," << c.to.y());
+        Draw(Cmd::CurveRoot, Point(c.from.x(), c.from.y()), {Point(50, 64), Point(c.to.x(), c.to.y())});
+        const std::vector<std::pair<uint32_t, int>> drawn = Controls(1, 7);
+        ASSERT_GE(drawn.size(), 10u);
+        const bool rightwards = c.from.x() < c.to.x();
+        const int yL = rightwards ? c.from.y() : c.to.y(), yR = rightwards ? c.to.y() : c.from.y();
+        int strictly = 0;
+        for (const auto& [time, value] : drawn) {
+            EXPECT_EQ(time % 48 == 0 || time == 960, true) << time;
+            const int lineRow = static_cast<int>(time) * (yR - yL) / 960 + yL;
+            const int lineValue = 127 - lineRow;
+            EXPECT_TRUE(c.above ? value >= lineValue : value <= lineValue) << time << ": " << value;
+            strictly += value != lineValue;
+        }
+        EXPECT_GT(strictly, 8);
+        EXPECT_EQ(drawn.front(), (std::pair<uint32_t, int> {0, 127 - yL}));
+        EXPECT_EQ(drawn.back().second, 127 - yR); // reached where the curve flattens (repeats are not written)
+        UndoTo(saved);
+    }
+}
+
+TEST_F(ControlFixture, RandomStepsFallInTheirBandOnTheIntervalAndRepeatWithTheSeed)
+{
+    host.SetEvents(1, {}, 3840);
+    Open();
+    Click(4);
+    const std::vector<uint8_t> saved = host.Bytes();
+    std::vector<std::pair<uint32_t, int>> first;
+    for (int run = 0; run < 2; ++run) {
+        Pane()->Curve().Seed(11);
+        Draw(Cmd::CurveRandom, Point(0, 100), {Point(60, 30), Point(100, 40)});
+        const std::vector<std::pair<uint32_t, int>> drawn = Controls(1, 7);
+        ASSERT_GE(drawn.size(), 5u);
+        std::set<int> values;
+        for (const auto& [time, value] : drawn) {
+            EXPECT_EQ(time % 48, 0u) << time; // on the interval from the press; the end (1000) is not forced
+            EXPECT_LE(time, 960u);
+            EXPECT_GE(value, 127 - 100);
+            EXPECT_LE(value, 127 - 40);
+            values.insert(value);
+        }
+        EXPECT_GT(values.size(), 3u);
+        if (run == 0)
+            first = drawn;
+        else
+            EXPECT_EQ(drawn, first);
+        UndoTo(saved);
+    }
+}
+
+TEST_F(ControlFixture, VelocitiesDrawnOverNotesTheFilterHidesLeaveThemAlone)
+{
+    host.SetEvents(1,
+        {Note(60, 0, 120, 10), Note(62, 100, 120, 20), Note(60, 200, 120, 30), Note(62, 300, 120, 40),
+            Note(60, 2000, 120, 50)},
+        3840);
+    Open();
+    EditDisplayFilter& filter = window->DisplayFilter();
+    filter.allEvents = false;
+    filter.noteMask.set(60);
+    const std::vector<uint8_t> saved = host.Bytes();
+    Draw(Cmd::CurveFreehand, Point(0, 27), {Point(10, 27), Point(25, 47), Point(40, 47)}); // to tick 400
+    std::vector<int> velocities;
+    for (int32_t i = 0; i + 1 < host.song.Events(1).Count(); ++i)
+        velocities.push_back(host.song.Events(1).Get(i)->value);
+    EXPECT_EQ(velocities, (std::vector<int> {100, 20, 100, 40, 50}));
+    UndoTo(saved);
+}
+
+TEST_F(ControlFixture, OnTheConductorTrackTheCurveWritesTempo)
+{
+    host.SetEvents(0, {Control(CC_TEMPO, 0, 120)}, 3840);
+    Open(0);
+    ASSERT_EQ(Pane()->SelectedControl(), CC_TEMPO);
+    const std::vector<uint8_t> saved = host.Bytes();
+    Draw(Cmd::CurveLine, Point(0, 0), {Point(48, 127)});
+    const std::vector<std::pair<uint32_t, int>> tempo = Controls(0, CC_TEMPO);
+    ASSERT_EQ(tempo.size(), 11u);
+    EXPECT_EQ(tempo.front(), (std::pair<uint32_t, int> {0, 991})); // (127 - row) * 999 / 128
+    EXPECT_EQ(tempo.back(), (std::pair<uint32_t, int> {480, 0}));
+    UndoTo(saved);
+}
+
+TEST_F(ControlFixture, TheFaultsDrawNothing)
+{
+    host.SetEvents(1, {Control(20, 0, 3), Control(7, 100, 50), Control(20, 480, 7)}, 3840);
+    Open();
+    const std::vector<uint8_t> saved = host.Bytes();
+    const int32_t depth = host.history.Depth();
+
+    // A control whose range is empty: no graph, and drawing changes nothing.
+    Pane()->SelectControl(20);
+    Draw(Cmd::CurveLine, Point(0, 127), {Point(48, 0)});
+    Draw(Cmd::CurveFreehand, Point(0, 127), {Point(48, 0)});
+    EXPECT_EQ(host.Bytes(), saved);
+    EXPECT_EQ(host.history.Depth(), depth);
+
+    // A pane narrower than its margin has no slots.
+    Click(4);
+    window->DoCommand(Cmd::TrackEventList);
+    window->resize(Pane()->marginWidth / 2, 700);
+    QApplication::processEvents();
+    ASSERT_EQ(Pane()->contentWidth, 0);
+    ASSERT_EQ(Pane()->SlotCount(), 0);
+    for (int shape : {Cmd::CurveFreehand, Cmd::CurveLine, Cmd::CurveRoot, Cmd::CurveRandom})
+        Draw(shape, QPoint(10, Pane()->headerOffset + 40), {QPoint(5, Pane()->headerOffset + 90)});
+    EXPECT_EQ(host.Bytes(), saved);
+    EXPECT_EQ(host.history.Depth(), depth);
+}
+
+TEST_F(ControlFixture, AScrollDuringTheDragNeitherDropsNorShiftsTheCurve)
+{
+    host.SetEvents(1, {Note(60, 0, 120, 10)}, 3840 * 4);
+    Open();
+    Click(4);
+    const std::vector<uint8_t> saved = host.Bytes();
+    window->DoCommand(Cmd::TrackDrawMode);
+    window->DoCommand(Cmd::CurveLine);
+    QTest::mousePress(Pane(), Qt::LeftButton, {}, Point(10, 127)); // tick 100
+    QTest::mouseMove(Pane(), Point(30, 60));
+    window->ScrollAll(Position(1, 0), false);    // playback turns the page to 1:0 (tick 1920)
+    Broadcast(Notification::TrackEvents, 1, -1); // and an edit elsewhere repaints
+    QApplication::processEvents();
+    ASSERT_EQ(Pane()->leftEdgeTime, 1920);
+    QTest::mouseMove(Pane(), Point(5, 30));
+    QTest::mouseRelease(Pane(), Qt::LeftButton, {}, Point(10, 0)); // tick 2020
+    const std::vector<std::pair<uint32_t, int>> drawn = Controls(1, 7);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), (std::pair<uint32_t, int> {100, 0}));
+    EXPECT_EQ(drawn.back(), (std::pair<uint32_t, int> {2020, 127}));
+    EXPECT_EQ(drawn[1].first, 148u);
+    UndoTo(saved);
+}
+
+TEST_F(ControlFixture, EveryReleaseIsOneUndoRecordAndDrawingNeverScrolls)
+{
+    host.SetEvents(1, {Control(7, 100, 50)}, 3840);
+    Open();
+    Click(4);
+    const std::vector<uint8_t> saved = host.Bytes();
+    const int32_t depth = host.history.Depth();
+    // The quadratic shape (no button) draws nothing; the release is still a record.
+    Draw(Cmd::CurveSquare, Point(0, 127), {Point(48, 0)});
+    EXPECT_EQ(host.Bytes(), saved);
+    EXPECT_EQ(host.history.Depth(), depth + 1);
+
+    // Past the right edge in draw mode the view stays; in range-select mode it scrolls.
+    const int right = Pane()->marginWidth + Pane()->contentWidth + 5;
+    Draw(Cmd::CurveLine, Point(10, 100), {QPoint(right, Pane()->headerOffset + 50)});
+    EXPECT_EQ(window->LeftEdgeTime(), 0);
+    window->DoCommand(Cmd::TrackRangeMode);
+    PaneDrivers::Drag(Pane(), Point(10, 100), {QPoint(right, Pane()->headerOffset + 50)});
+    EXPECT_GT(window->LeftEdgeTime(), 0);
+}
+
+TEST_F(ControlFixture, ThePreviewFillsDownToTheZeroLineWhileDragging)
+{
+    host.SetEvents(1, {}, 3840);
+    Open();
+    Click(5); // pan: the zero line is row 63
+    window->DoCommand(Cmd::TrackDrawMode);
+    window->DoCommand(Cmd::CurveLine);
+    QTest::mousePress(Pane(), Qt::LeftButton, {}, Point(0, 10));
+    QTest::mouseMove(Pane(), Point(96, 120));
+    const QColor purple(128, 0, 128);
+    QImage image = Picture();
+    EXPECT_EQ(At(image, 10, 40), purple);  // the line at x 10 is near row 21: filled down to 63
+    EXPECT_NE(At(image, 10, 15), purple);  // above the line
+    EXPECT_EQ(At(image, 86, 80), purple);  // below the zero line, filled up to it
+    EXPECT_NE(At(image, 150, 60), purple); // beyond the end
+    QTest::mouseRelease(Pane(), Qt::LeftButton, {}, Point(96, 120));
+    image = Picture();
+    EXPECT_EQ(CountColour(image, purple, image.rect()), 0);
+}
+
+TEST_F(ControlFixture, RangesActOnTheShownControlOnlyAndAMovedSelectionKeepsItsValues)
+{
+    host.SetEvents(1, {Note(60, 0, 120, 10), Control(7, 100, 50), Control(10, 200, 60), Control(7, 300, 70)}, 3840);
+    Open();
+    Click(4);
+    const std::vector<uint8_t> saved = host.Bytes();
+    window->DoCommand(Cmd::TrackRangeMode);
+    PaneDrivers::Drag(Pane(), Point(0, 20), {Point(20, 60), Point(40, 100)});
+    const EditSelection& selection = host.edit.Selection();
+    ASSERT_TRUE(selection.IsActiveOnTrack(1));
+    EXPECT_EQ(selection.mask, (SelectionMask {0, 1, 0, 1, 0}));
+
+    // Grabbed inside and moved 48 pixels (480 ticks) right and up: times move, values stay.
+    PaneDrivers::Drag(Pane(), Point(15, 50), {Point(40, 30), Point(63, 10)});
+    EXPECT_EQ(Controls(1, 7), (std::vector<std::pair<uint32_t, int>> {{580, 50}, {780, 70}}));
+    EXPECT_EQ(Controls(1, 10), (std::vector<std::pair<uint32_t, int>> {{200, 60}}));
+    UndoTo(saved);
+
+    // Erasing a range removes the shown control alone.
+    window->DoCommand(Cmd::TrackEraseMode);
+    PaneDrivers::Drag(Pane(), Point(0, 20), {Point(40, 100)});
+    EXPECT_TRUE(Controls(1, 7).empty());
+    EXPECT_EQ(Controls(1, 10).size(), 1u);
+    EXPECT_EQ(host.song.Events(1).Get(0)->kind, 60);
+    UndoTo(saved);
+}
+
+TEST_F(ControlFixture, ARightClickInTheMarginSetsTheCurveInterval)
+{
+    host.SetEvents(1, {}, 3840);
+    Open();
+    Click(4);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TCCSetting*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog->IntervalEdit()->text(), QStringLiteral("48"));
+        dialog->IntervalEdit()->selectAll();
+        QTest::keyClicks(dialog->IntervalEdit(), QStringLiteral("120"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mousePress(Pane(), Qt::RightButton, {}, Point(-50, 60));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Pane()->CurveInterval(), 120);
+    Draw(Cmd::CurveLine, Point(0, 127), {Point(48, 0)});
+    std::vector<uint32_t> times;
+    for (const auto& [time, value] : Controls(1, 7))
+        times.push_back(time);
+    EXPECT_EQ(times, (std::vector<uint32_t> {0, 120, 240, 360, 480}));
 }
