@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 #include "base/AutoLock.h"
 #include "model/Event.h"
@@ -159,34 +161,45 @@ int32_t ControlCurve::ApplyVelocities(EventList& list, const std::function<bool(
     return changed;
 }
 
+// One pass over the track: the covered events of the control are dropped and
+// the steps go in as MergeClip at 0:0 puts them (after existing events of the
+// same time), so the list is rebuilt and normalized once.
 void ControlCurve::ApplyControl(EventList& list, uint8_t control, const ControlScale& scale) const
 {
     if (!scale.Drawable())
         return; // no value stands for a row: nothing to replace the events with
     AutoLock lock(list.Lock());
     const std::vector<Step> steps = Steps(scale);
-    Follower follower(*this);
-    const int64_t end = EndSlot();
-    for (int32_t i = FirstAtOrAfter(list, origin); i < list.Count(); ++i) {
-        const Event* event = list.At(i);
-        if (!event)
-            continue;
-        const int64_t t = static_cast<int64_t>(event->time) - origin;
-        if (t > end)
-            break;
-        if (event->kind == EVENT_CC && event->number == control && follower.RowAtOrBefore(t) != NoPoint)
-            list.DeleteRange(i);
+    std::vector<std::unique_ptr<Event>> existing = TakeAllEvents(list);
+    std::unique_ptr<Event> end;
+    if (!existing.empty() && existing.back()->kind == EVENT_END) {
+        end = std::move(existing.back());
+        existing.pop_back();
     }
-    list.Normalize();
-    if (steps.empty())
-        return;
-    EventList clip;
-    EventBatch batch;
-    clip.Reserve(static_cast<int32_t>(steps.size()) + 1);
-    for (const Step& step : steps)
-        clip.AppendNew(batch, EVENT_CC, control, static_cast<uint32_t>(origin + step.slot), 0, step.value);
-    clip.AppendNew(batch, EVENT_END, 0, static_cast<uint32_t>(origin + steps.back().slot), 0, 0);
-    clip.Normalize();
-    MergeClip(list, clip, Position(0, 0));
-    list.Normalize();
+    std::vector<std::unique_ptr<Event>> merged;
+    merged.reserve(existing.size() + steps.size() + 1);
+    size_t next = 0;
+    EventBatch batch; // takes the pool's blocks a run at a time
+    auto stepsBefore = [&](int64_t time) {
+        for (; next < steps.size() && origin + steps[next].slot < time; ++next)
+            merged.emplace_back(
+                batch.Make(EVENT_CC, control, static_cast<uint32_t>(origin + steps[next].slot), 0, steps[next].value));
+    };
+    Follower follower(*this);
+    const int64_t last = EndSlot();
+    for (std::unique_ptr<Event>& event : existing) {
+        stepsBefore(event->time);
+        const int64_t t = static_cast<int64_t>(event->time) - origin;
+        const bool covered = event->kind == EVENT_CC && event->number == control && t >= 0 && t <= last
+            && follower.RowAtOrBefore(t) != NoPoint;
+        if (!covered)
+            merged.push_back(std::move(event));
+    }
+    stepsBefore(std::numeric_limits<int64_t>::max());
+    if (end) {
+        if (!steps.empty())
+            end->time = std::max<uint32_t>(end->time, static_cast<uint32_t>(origin + steps.back().slot));
+        merged.push_back(std::move(end));
+    }
+    AppendAllEvents(list, merged);
 }

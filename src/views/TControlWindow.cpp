@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/GuiGuard.h"
+#include "base/AutoLock.h"
 #include "base/TextCodec.h"
 #include "config/ModuleInformation.h"
 #include "dialogs/TCCSetting.h"
 #include "model/Event.h"
 #include "model/EventList.h"
+#include "model/TimeSignatureList.h"
 #include "model/VDLTrack.h"
 #include "views/PaneOwner.h"
 #include "views/TGadgetWindowToP.h"
@@ -207,16 +209,40 @@ void TControlWindow::PaintGrid(QPainter& painter)
     TInputWindowBase::PaintGrid(painter);
 }
 
+// The walk of the base (from the measure 8 quarter notes before the left
+// edge's to the right edge, display filter applied), testing the shown
+// control before the filter: most events of a track are of another kind.
 void TControlWindow::PaintEvents(QPainter& painter)
 {
     paintScale = Scale();
     lastX = lastY = -1;
     columnOpen = false;
-    if (!paintScale.Drawable())
+    const int32_t resolution = Resolution();
+    if (!paintScale.Drawable() || resolution <= 0 || zoom <= 0 || !events)
         return; // a control without a range has no graph
     painter.save();
     painter.setPen(QPen(Magenta, 2));
-    TInputWindowBase::PaintEvents(painter);
+    {
+        const TimeSignatureList& conductor = *Conductor();
+        AutoLock lock(events->Lock());
+        const int64_t measureStart = conductor.PositionToTicks(Position(leftEdge.measure, 0));
+        const int64_t from = std::max<int64_t>(0, measureStart - 8 * static_cast<int64_t>(resolution));
+        const int64_t right = leftEdgeTime + static_cast<int64_t>(contentWidth) * resolution / zoom;
+        const int32_t count = events->Count();
+        const int32_t control = selectedControl;
+        const int32_t first = events->FirstIndexOfMeasure(conductor.TicksToPosition(from).measure);
+        for (int32_t i = first < 0 ? count : first; i < count; ++i) {
+            const Event* event = events->At(i);
+            if (!event)
+                continue;
+            if (static_cast<int64_t>(event->time) >= right)
+                break;
+            const bool shown = control < 0 ? event->kind <= 127 : event->kind == EVENT_CC && event->number == control;
+            if (!shown || (owner && !owner->FilterShows(*event)))
+                continue;
+            PaintEvent(painter, *event, TimeToX(event->time), EventSelected(i));
+        }
+    }
     if (selectedControl >= 0 && lastX != -1) {
         FlushColumn(painter);
         painter.setPen(QPen(Magenta, 2));
