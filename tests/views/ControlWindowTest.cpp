@@ -500,6 +500,15 @@ TEST_F(ControlFixture, RangesActOnTheShownControlOnlyAndAMovedSelectionKeepsItsV
     EXPECT_EQ(Controls(1, 10), (std::vector<std::pair<uint32_t, int>> {{200, 60}}));
     UndoTo(saved);
 
+    // Its right edge dragged: nothing changes, and no undo record is made.
+    PaneDrivers::Drag(Pane(), Point(0, 20), {Point(20, 60), Point(40, 100)});
+    ASSERT_TRUE(host.edit.Selection().IsActiveOnTrack(1));
+    const int32_t depth = host.history.Depth();
+    const int edge = Pane()->PositionToX(Pane()->shownEnd);
+    PaneDrivers::Drag(Pane(), Point(edge, 50), {Point(edge + 20, 50), Point(edge + 60, 50)});
+    EXPECT_EQ(host.Bytes(), saved);
+    EXPECT_EQ(host.history.Depth(), depth);
+
     // Erasing a range removes the shown control alone.
     window->DoCommand(Cmd::TrackEraseMode);
     PaneDrivers::Drag(Pane(), Point(0, 20), {Point(40, 100)});
