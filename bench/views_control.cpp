@@ -125,6 +125,20 @@ void Repaint(benchmark::State& state)
 }
 BENCHMARK(Repaint)->Arg(1)->Arg(48)->Unit(benchmark::kMillisecond);
 
+// The note velocities shown instead (no goal of their own; for comparison).
+void RepaintVelocities(benchmark::State& state)
+{
+    Bench bench;
+    bench.window->DoCommand(TControlWindow::QuickButtonFirst); // Velocity
+    bench.window->SetZoom(static_cast<int>(state.range(0)));
+    Settle();
+    for (auto _ : state) {
+        bench.pane->InvalidateContent();
+        bench.pane->repaint();
+    }
+}
+BENCHMARK(RepaintVelocities)->Arg(1)->Arg(48)->Unit(benchmark::kMillisecond);
+
 // state.range(0): the shape command (10041 line, 10042 root curve).
 void PointerMove(benchmark::State& state)
 {

@@ -243,12 +243,31 @@ void TControlWindow::PaintEvents(QPainter& painter)
             PaintEvent(painter, *event, TimeToX(event->time), EventSelected(i));
         }
     }
+    FlushSticks(painter);
     if (selectedControl >= 0 && lastX != -1) {
         FlushColumn(painter);
         painter.setPen(QPen(Magenta, 2));
         painter.drawLine(lastX, lastY, contentWidth, lastY);
     }
     painter.restore();
+}
+
+// Each pixel of a column takes the colour of the last note that covers it:
+// walking the notes backwards, a note paints only the rows above the taller
+// notes drawn after it.
+void TControlWindow::FlushSticks(QPainter& painter)
+{
+    for (int column = 0; column < 2; ++column) {
+        int32_t covered = -1;
+        for (auto note = sticks.rbegin(); note != sticks.rend(); ++note) {
+            if (note->velocity <= covered)
+                continue;
+            painter.fillRect(QRect(stickX + column, 127 - note->velocity, 1, note->velocity - covered),
+                column == 0 ? note->atX : note->atNextX);
+            covered = note->velocity;
+        }
+    }
+    sticks.clear();
 }
 
 void TControlWindow::FlushColumn(QPainter& painter)
@@ -269,10 +288,21 @@ void TControlWindow::PaintEvent(QPainter& painter, const Event& event, int32_t x
         const int32_t resolution = Resolution();
         const int32_t v = event.value;
         const int32_t width = static_cast<int32_t>(static_cast<int64_t>(event.gate) * zoom / resolution);
-        painter.fillRect(QRect(x, 127 - v, 2, v + 1), selected ? QColor(Qt::black) : Magenta);
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(x + 2, 127 - v, x + width, 127 - v);
-        painter.drawLine(x + width, 127 - v, x + width, 127);
+        const QColor stick = selected ? QColor(Qt::black) : Magenta;
+        if (width <= 1) {
+            // The whole note lies in columns x and x + 1: its gate line covers one
+            // of them black. Notes of one column are drawn together.
+            if (!sticks.empty() && x != stickX)
+                FlushSticks(painter);
+            stickX = x;
+            sticks.push_back({v, width == 0 ? QColor(Qt::black) : stick, width == 0 ? stick : QColor(Qt::black)});
+            return;
+        }
+        FlushSticks(painter);
+        // Filled rectangles of one pixel draw the same lines without a pen change per note.
+        painter.fillRect(QRect(x, 127 - v, 2, v + 1), stick);
+        painter.fillRect(QRect(x + 2, 127 - v, width - 1, 1), Qt::black);
+        painter.fillRect(QRect(x + width, 127 - v, 1, v + 1), Qt::black);
         return;
     }
     if (event.kind != EVENT_CC || event.number != selectedControl)

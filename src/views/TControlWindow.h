@@ -1,8 +1,10 @@
 #pragma once
+#include <QColor>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "model/ControlCurve.h"
 #include "model/ControlScale.h"
@@ -80,6 +82,8 @@ private:
     void PaintPreview(QPainter& painter);
     // Flushes the vertical run of the step graph gathered in one pixel column.
     void FlushColumn(QPainter& painter);
+    // Draws the velocity sticks gathered in one pixel column.
+    void FlushSticks(QPainter& painter);
 
     ModuleLookup modules;
     const ModuleInformation* module = nullptr;
@@ -94,4 +98,11 @@ private:
     int32_t columnTop = 0, columnBottom = 0;
     bool columnOpen = false;
     ControlScale paintScale;
+    // Notes no wider than one pixel at x = stickX, in paint order.
+    struct Stick {
+        int32_t velocity;
+        QColor atX, atNextX;
+    };
+    std::vector<Stick> sticks;
+    int32_t stickX = 0;
 };

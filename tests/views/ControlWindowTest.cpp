@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 #include "PaneDrivers.h"
@@ -541,4 +542,37 @@ TEST_F(ControlFixture, ARightClickInTheMarginSetsTheCurveInterval)
     for (const auto& [time, value] : Controls(1, 7))
         times.push_back(time);
     EXPECT_EQ(times, (std::vector<uint32_t> {0, 120, 240, 360, 480}));
+}
+
+TEST_F(ControlFixture, NarrowNotesSharingAColumnShowTheColoursOfDrawingThemInOrder)
+{
+    // Gates of 0 and 10 ticks are 0 and 1 pixel wide at zoom 48; the last note starts one pixel later.
+    host.SetEvents(1,
+        {Note(60, 960, 0, 50), Note(61, 960, 10, 100), Note(62, 960, 0, 30), Note(63, 960, 10, 70),
+            Note(64, 970, 0, 80)},
+        3840);
+    Open();
+    host.edit.SelectIndexRange(1, 1, 2);
+    Broadcast(Notification::Selection, 1, 0);
+    // Each note as its own drawing: the stick (2 pixels), then the gate line's end at x + width over it.
+    std::map<std::pair<int, int>, QColor> expected;
+    const EventList& list = host.song.Events(1);
+    for (int32_t i = 0; i + 1 < list.Count(); ++i) {
+        const Event& note = *list.Get(i);
+        const int x = static_cast<int>(note.time - 960) / 10 + 96;
+        const int width = note.gate * 48 / 480;
+        const QColor stick = i == 1 || i == 2 ? QColor(Qt::black) : Magenta;
+        for (int row = 127 - note.value; row <= 127; ++row) {
+            expected[{x, row}] = stick;
+            expected[{x + 1, row}] = stick;
+            expected[{x + width, row}] = QColor(Qt::black);
+        }
+    }
+    const QImage image = Picture();
+    int magenta = 0;
+    for (const auto& [at, colour] : expected) {
+        EXPECT_EQ(At(image, at.first, at.second), colour) << at.first << "," << at.second;
+        magenta += colour == Magenta;
+    }
+    EXPECT_GT(magenta, 20);
 }
