@@ -112,9 +112,16 @@ int32_t TControlWindow::SlotCount() const
     return static_cast<int32_t>(std::min<int64_t>(slots, std::numeric_limits<int32_t>::max()));
 }
 
+// The module is looked up at each use: reloading the module tables frees the old ones.
+const ModuleInformation* TControlWindow::Module() const
+{
+    return trackHeader && modules ? modules(trackHeader->module) : nullptr;
+}
+
 ControlScale TControlWindow::Scale() const
 {
     ControlScale scale;
+    const ModuleInformation* module = Module();
     if (selectedControl >= 0 && selectedControl < 256 && module) {
         const VirtualControl& control = module->controls[static_cast<size_t>(selectedControl)];
         scale.valueMin = control.value_min;
@@ -145,7 +152,7 @@ void TControlWindow::SelectControl(int32_t control)
 void TControlWindow::FillSelector()
 {
     const int index = std::max(0, controlSelector->currentIndex());
-    module = trackHeader && modules ? modules(trackHeader->module) : nullptr;
+    const ModuleInformation* module = Module();
     const QSignalBlocker block(controlSelector);
     controlSelector->clear();
     if (track == 0) {
@@ -173,6 +180,15 @@ void TControlWindow::SetTrack(int32_t newTrack)
     TInputWindowBase::SetTrack(newTrack);
     FillSelector();
     InvalidateContent();
+}
+
+void TControlWindow::Notify(int code, int a, int b)
+{
+    TInputWindowBase::Notify(code, a, b);
+    if (code == Notification::ModulesReloaded) {
+        FillSelector(); // the names and ranges of the new tables
+        InvalidateContent();
+    }
 }
 
 void TControlWindow::InvalidateContent()

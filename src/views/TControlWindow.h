@@ -57,6 +57,7 @@ public:
     void PaintGrid(QPainter& painter) override;
     void PaintEvents(QPainter& painter) override;
     void PaintEvent(QPainter& painter, const Event& event, int32_t x, bool selected) override;
+    void Notify(int code, int a, int b) override;
     void InvalidateContent() override;
     void SetTrack(int32_t track) override;
     bool HandlesCommand(int id) const override;
@@ -85,8 +86,9 @@ private:
     // Draws the velocity sticks gathered in one pixel column.
     void FlushSticks(QPainter& painter);
 
+    const ModuleInformation* Module() const;
+
     ModuleLookup modules;
-    const ModuleInformation* module = nullptr;
     int32_t selectedControl = Velocities;
     ControlCurve curve;
     bool drawing = false; // a press was taken; the release writes the curve

@@ -23,11 +23,11 @@
 namespace {
 // A module whose tables name a few controls, one of them with an empty range.
 struct ControlHost : FakeHost {
-    ModuleInformation module;
+    std::unique_ptr<ModuleInformation> module = std::make_unique<ModuleInformation>();
     ControlHost()
     {
         auto define = [this](int number, const char* name, int minimum, int maximum, int offset) {
-            VirtualControl& control = module.controls[static_cast<size_t>(number)];
+            VirtualControl& control = module->controls[static_cast<size_t>(number)];
             control.name = name;
             control.value_min = minimum;
             control.value_max = maximum;
@@ -39,7 +39,7 @@ struct ControlHost : FakeHost {
         define(CC_PITCH_BEND, "Pitch Bend", -8192, 8191, 8192);
         define(CC_TEMPO, "Tempo", 1, 999, 0);
     }
-    const ModuleInformation* FindModule(int32_t) const override { return &module; }
+    const ModuleInformation* FindModule(int32_t) const override { return module.get(); }
 };
 
 const QColor Magenta(255, 0, 255);
@@ -173,6 +173,18 @@ TEST_F(ControlFixture, SelectorListsTheTracksModuleAndKeepsItsEntryAcrossTracks)
     window->ShowTrack(1);
     EXPECT_EQ(selector->currentIndex(), 0);
     EXPECT_EQ(Pane()->SelectedControl(), TControlWindow::Velocities);
+
+    // Reloaded module tables replace the old ones: the list and the scale follow them.
+    Click(4);
+    auto reloaded = std::make_unique<ModuleInformation>(*host.module);
+    reloaded->controls[7].name = "Loudness";
+    reloaded->controls[7].value_max = 10;
+    host.module = std::move(reloaded);
+    Broadcast(Notification::ModulesReloaded, 0, 0);
+    EXPECT_EQ(selector->itemText(8), QStringLiteral("  7 Loudness"));
+    EXPECT_EQ(selector->currentIndex(), 8);
+    EXPECT_EQ(Pane()->Scale().valueMax, 10);
+    Picture();
 }
 
 TEST_F(ControlFixture, QuickButtonsChooseTheirControlAndGiveTheKeysBack)
