@@ -84,8 +84,6 @@ TControlWindow::TControlWindow(ViewDocument& document, PaneOwner* owner, ModuleL
 
 int32_t TControlWindow::QuickControl(int button) { return quickEntries[button].control; }
 
-const char* TControlWindow::QuickCaption(int button) { return quickEntries[button].caption; }
-
 void TControlWindow::LimitContentHeight()
 {
     contentHeight = std::clamp(ClientHeight() - headerOffset, 0, GraphRows);

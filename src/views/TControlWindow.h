@@ -37,9 +37,8 @@ public:
 
     TControlWindow(ViewDocument& document, PaneOwner* owner, ModuleLookup modules, QWidget* parent = nullptr);
 
-    // The quick buttons' controls and captions, by button.
+    // The control a quick button (0-9) chooses.
     static int32_t QuickControl(int button);
-    static const char* QuickCaption(int button);
 
     int32_t SelectedControl() const { return selectedControl; }
     // Chooses a control (-1 = velocities) in the selector; on the conductor track only the tempo exists.
