@@ -1,0 +1,16 @@
+#pragma once
+#include "views/TLocationHeader.h"
+
+// The two-row ruler of the track list. It is bound to no track, so every
+// range made on it is a selection over all tracks; moving that range moves
+// (with Ctrl: copies) the range of every track as one whole-song undo step.
+class TLocationAllHeader : public TLocationHeader {
+    Q_OBJECT
+
+public:
+    explicit TLocationAllHeader(ViewDocument& document, QWidget* parent = nullptr);
+
+    void MoveSelection(const Position& newStart, int32_t oldFirstRow, int32_t newFirstRow);
+    // The range from..to of every track to newStart; copy keeps the originals.
+    void MoveAllTracks(const Position& from, const Position& to, const Position& newStart, bool copy);
+};
