@@ -15,8 +15,10 @@ TLocationAllHeader::TLocationAllHeader(ViewDocument& document, QWidget* parent)
 
 void TLocationAllHeader::MoveSelection(const Position& newStart, int32_t, int32_t)
 {
+    // Only a range over all tracks is moved: a one-track selection made in
+    // another view meanwhile belongs to that view.
     const EditSelection& selection = document.Edit().Selection();
-    if (!selection.active)
+    if (!selection.IsAllTracks())
         return;
     const bool copy = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
     MoveAllTracks(selection.from, selection.to, newStart, copy);
