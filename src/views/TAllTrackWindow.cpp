@@ -1,7 +1,7 @@
 #include "views/TAllTrackWindow.h"
 
 #include <QCursor>
-#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
@@ -220,7 +220,7 @@ void TAllTrackWindow::CommitEdit()
 
 void TAllTrackWindow::MoveSelection(const Position& newStart, int32_t oldFirstRow, int32_t newFirstRow)
 {
-    const bool copy = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    const bool copy = (PointerModifiers() & Qt::ControlModifier) != 0;
     MoveBetweenTracks(oldFirstRow, newFirstRow, newStart, copy);
 }
 
@@ -253,12 +253,46 @@ void TAllTrackWindow::MoveBetweenTracks(int32_t oldRow, int32_t newRow, const Po
     CommitEdit();
 }
 
-void TAllTrackWindow::BeginRange(const Position&, int32_t, int32_t row)
+void TAllTrackWindow::BeginRange(const Position& position, int32_t x, int32_t row)
 {
     if (row < 0 || row >= TrackRowCount())
         return;
     if (window)
         window->ShowTrack(row);
+    else
+        SetTrack(row);
+    TInputWindowBase::BeginRange(position, x, row);
+}
+
+void TAllTrackWindow::mousePressEvent(QMouseEvent* event)
+{
+    const int32_t y = static_cast<int32_t>(event->position().y()) - headerOffset;
+    const int32_t x = static_cast<int32_t>(event->position().x()) - marginWidth;
+    if (event->button() == Qt::LeftButton && y >= 0 && x <= contentWidth && RowAt(y) >= TrackRowCount()) {
+        endRowPress = true;
+        event->accept();
+        return;
+    }
+    TInputWindowBase::mousePressEvent(event);
+}
+
+void TAllTrackWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (endRowPress && (event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
+    TInputWindowBase::mouseMoveEvent(event);
+}
+
+void TAllTrackWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (endRowPress && event->button() == Qt::LeftButton) {
+        endRowPress = false;
+        event->accept();
+        return;
+    }
+    TInputWindowBase::mouseReleaseEvent(event);
 }
 
 std::unique_ptr<QMenu> TAllTrackWindow::BuildTrackMenu(int32_t row)

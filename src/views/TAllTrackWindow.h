@@ -37,9 +37,11 @@ public:
     void PrepareEdit() override;
     void CommitEdit() override;
 
-    void BeginRange(const Position& position, int32_t x, int32_t row);
-    void MoveSelection(const Position& newStart, int32_t oldFirstRow, int32_t newFirstRow);
-    void MarginContextClick(int32_t row);
+    // A press on the end row starts no range; on a track row it first binds
+    // the window (and so this pane) to that track.
+    void BeginRange(const Position& position, int32_t x, int32_t row) override;
+    void MoveSelection(const Position& newStart, int32_t oldFirstRow, int32_t newFirstRow) override;
+    void MarginContextClick(int32_t row) override;
 
     // The track menu as the margin pops it up over row (which it highlights first).
     std::unique_ptr<QMenu> BuildTrackMenu(int32_t row);
@@ -50,8 +52,16 @@ public:
     // must be that track's, or nothing moves.
     void MoveBetweenTracks(int32_t oldRow, int32_t newRow, const Position& newStart, bool copy);
 
+protected:
+    // A left press on the end row is taken here with its drag and release:
+    // the row holds nothing, so the gesture neither clears nor makes a range.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     int32_t TrackRowCount() const;
+    bool endRowPress = false;
 
     TrackWindowHost& host;
     TTrackWindow* window;

@@ -1,17 +1,67 @@
 #include "views/TLocationAllHeader.h"
 
-#include <QGuiApplication>
-
 #include "base/AutoLock.h"
 #include "model/EditState.h"
 #include "model/ListOperations.h"
 #include "model/UndoHistory.h"
 #include "model/VDLFile.h"
+#include "views/PaneOwner.h"
 #include "views/ViewDocument.h"
 
 TLocationAllHeader::TLocationAllHeader(ViewDocument& document, QWidget* parent)
     : TLocationHeader(document, true, parent)
 {}
+
+// A new range ends as a selection over all tracks. The pane machinery selects
+// on the bound track only, and this ruler has none.
+void TLocationAllHeader::EndRange(const Position& position, int32_t x, int32_t row)
+{
+    const int32_t mode = EditMode();
+    if (draggingSelection || rangeStart == rangeEnd || (mode != PaneOwner::RangeSelect && mode != PaneOwner::Erase)) {
+        TLocationHeader::EndRange(position, x, row);
+        return;
+    }
+    if (rangeEnd < rangeStart) {
+        std::swap(rangeStart, rangeEnd);
+        std::swap(rangeStartX, rangeEndX);
+    }
+    firstRow = 0;
+    lastRow = rowCount - 1;
+    rangeShown = false;
+    EditState& edit = document.Edit();
+    edit.SelectRange(-1, rangeStart, rangeEnd);
+    if (mode == PaneOwner::Erase) {
+        // The track window's Delete removes the range of every track.
+        if (owner)
+            owner->DeleteCommand();
+        selectionLive = false;
+        edit.ClearSelection();
+        shownStart = shownEnd = cursor;
+    } else {
+        selectionLive = true;
+    }
+    Broadcast(Notification::Selection, -1, 0);
+}
+
+void TLocationAllHeader::Notify(int code, int a, int b)
+{
+    if (code != Notification::Selection) {
+        TLocationHeader::Notify(code, a, b);
+        return;
+    }
+    const EditSelection& selection = document.Edit().Selection();
+    rangeShown = selection.IsAllTracks();
+    if (rangeShown) {
+        shownStart = selection.from;
+        shownEnd = selection.to;
+    } else {
+        selectionLive = false;
+        shownStart = shownEnd = cursor;
+    }
+    firstRow = 0;
+    lastRow = rowCount - 1;
+    InvalidateContent();
+}
 
 void TLocationAllHeader::MoveSelection(const Position& newStart, int32_t, int32_t)
 {
@@ -20,7 +70,7 @@ void TLocationAllHeader::MoveSelection(const Position& newStart, int32_t, int32_
     const EditSelection& selection = document.Edit().Selection();
     if (!selection.IsAllTracks())
         return;
-    const bool copy = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    const bool copy = (PointerModifiers() & Qt::ControlModifier) != 0;
     MoveAllTracks(selection.from, selection.to, newStart, copy);
 }
 
