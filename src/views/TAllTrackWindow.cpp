@@ -1,6 +1,5 @@
 #include "views/TAllTrackWindow.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -266,6 +265,7 @@ void TAllTrackWindow::BeginRange(const Position& position, int32_t x, int32_t ro
 
 void TAllTrackWindow::mousePressEvent(QMouseEvent* event)
 {
+    pressGlobal = event->globalPosition().toPoint();
     const int32_t y = static_cast<int32_t>(event->position().y()) - headerOffset;
     const int32_t x = static_cast<int32_t>(event->position().x()) - marginWidth;
     if (event->button() == Qt::LeftButton && y >= 0 && x <= contentWidth && RowAt(y) >= TrackRowCount()) {
@@ -311,7 +311,7 @@ std::unique_ptr<QMenu> TAllTrackWindow::BuildTrackMenu(int32_t row)
 void TAllTrackWindow::MarginContextClick(int32_t row)
 {
     std::unique_ptr<QMenu> menu = BuildTrackMenu(row);
-    if (const int32_t command = TrackMenu::Choose(*menu, QCursor::pos()))
+    if (const int32_t command = TrackMenu::Choose(*menu, pressGlobal))
         RunTrackCommand(row, command);
 }
 

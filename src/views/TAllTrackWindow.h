@@ -62,6 +62,7 @@ protected:
 private:
     int32_t TrackRowCount() const;
     bool endRowPress = false;
+    QPoint pressGlobal; // where the last press was, for the track menu
 
     TrackWindowHost& host;
     TTrackWindow* window;

@@ -230,6 +230,8 @@ TEST_F(AllTrackPointerTest, TheMarginsTrackMenuGraysWhatTheRowCannotDo)
         const std::array<bool, 4> offered {answer.Enabled(Cmd::TrackOpen), answer.Enabled(Cmd::Delete),
             answer.Enabled(Cmd::TrackInsert), answer.Enabled(Cmd::Properties)};
         EXPECT_EQ(offered, c.offered);
+        EXPECT_LE((answer.at - Pane()->mapToGlobal(Margin(row))).manhattanLength(), 2)
+            << "the menu opens at the pointer";
         if (c.row >= 0) {
             EXPECT_EQ(Pane()->track, row) << "the row is highlighted";
             EXPECT_EQ(window->Track(), 0) << "the window keeps its track";
