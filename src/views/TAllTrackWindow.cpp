@@ -48,7 +48,6 @@ TAllTrackWindow::TAllTrackWindow(TrackWindowHost& host, TTrackWindow* owner, QWi
     allRowsOverlay = false;
     rowCount = TrackRowCount() + 1;
     contentWidth = std::max(0, ClientWidth() - marginWidth);
-    setAutoFillBackground(false);
     UpdateVerticalRange();
 }
 
