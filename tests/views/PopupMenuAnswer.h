@@ -6,31 +6,42 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
+// Copies share what was seen; the waiting ends with the last copy, so a menu
+// that never opened cannot be answered by a later test.
 struct PopupMenuAnswer {
     struct Item {
         QString text;
         int command; // 0: separator
         bool enabled;
     };
-    std::vector<Item> items;
-    bool shown = false;
-    QPoint at; // the menu's global top-left
+    struct Seen {
+        std::vector<Item> items;
+        bool shown = false;
+        QPoint at;
+    };
+    std::shared_ptr<Seen> seen = std::make_shared<Seen>();
+    std::vector<Item>& items = seen->items;
+    bool& shown = seen->shown;
+    QPoint& at = seen->at; // the menu's global top-left
+    std::shared_ptr<QTimer> poll;
 
     // Before the event that pops the menu up; command 0 closes it without a choice.
     void Arm(int command)
     {
-        auto* poll = new QTimer;
+        poll = std::make_shared<QTimer>();
         poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [this, poll, command] {
+        QTimer* timer = poll.get();
+        QObject::connect(timer, &QTimer::timeout, [seen = seen, timer, command] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
                 return;
-            poll->stop();
-            poll->deleteLater();
-            shown = true;
-            at = menu->pos();
+            timer->stop();
+            std::vector<Item>& items = seen->items;
+            seen->shown = true;
+            seen->at = menu->pos();
             items.clear();
             QAction* chosen = nullptr;
             for (QAction* action : menu->actions()) {

@@ -193,7 +193,7 @@ TEST_F(TrackManagerTest, TrackMenuCommandsOnTheLineUnderTheRightClick)
 
 TEST_F(TrackManagerTest, TheMenuOffersItsItemsAndInsertNeedsATrackOrRefusesAt63Tracks)
 {
-    PopupMenuAnswer answer = RightClick(LinePoint(2), 0);
+    const PopupMenuAnswer answer = RightClick(LinePoint(2), 0);
     ASSERT_TRUE(answer.shown);
     std::vector<std::pair<QString, int>> items;
     for (const auto& item : answer.items) {
@@ -221,8 +221,8 @@ TEST_F(TrackManagerTest, TheMenuOffersItsItemsAndInsertNeedsATrackOrRefusesAt63T
         RightClick(LinePoint(0), Cmd::Delete);
     ASSERT_EQ(List()->topLevelItemCount(), 1);
     EXPECT_EQ(Line(0).mid(0, 2), QStringList({"END", "--- end of tracks ---"}));
-    answer = RightClick(LinePoint(0), Cmd::TrackInsert);
-    EXPECT_FALSE(answer.Enabled(Cmd::TrackInsert));
+    const PopupMenuAnswer last = RightClick(LinePoint(0), Cmd::TrackInsert);
+    EXPECT_FALSE(last.Enabled(Cmd::TrackInsert));
     EXPECT_EQ(host.song.TrackCount(), 0);
 }
 
