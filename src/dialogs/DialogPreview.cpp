@@ -2,6 +2,7 @@
 
 #include "config/ModuleManager.h"
 #include "dialogs/TCCDialog.h"
+#include "dialogs/TCCSetting.h"
 #include "dialogs/TFilterDialog.h"
 #include "dialogs/TLumpSettingDialog.h"
 #include "dialogs/TNoteDialog.h"
@@ -17,7 +18,8 @@
 bool IsDialogPreviewName(const std::string& name)
 {
     return name == "filter" || name == "quantize" || name == "transpose" || name == "lump" || name == "note"
-        || name == "cc" || name == "pc" || name == "text" || name == "exclusive" || name == "assist";
+        || name == "cc" || name == "pc" || name == "text" || name == "exclusive" || name == "assist"
+        || name == "ccsetting";
 }
 
 bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QWidget* parent)
@@ -36,6 +38,8 @@ bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QW
         TFilterDialog(parent, filter, module, &track).exec();
     } else if (name == "assist") {
         TScaleAssistDialog(parent, TScaleAssistDialog::TData {0, 2, 7, 1}).exec();
+    } else if (name == "ccsetting") {
+        TCCSetting(parent, TCCSetting::TData {48}).exec();
     } else if (name == "quantize") {
         TQuantizeDialog(parent, TQuantizeDialog::TData(), 480).exec();
     } else if (name == "transpose") {

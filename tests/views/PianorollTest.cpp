@@ -506,8 +506,8 @@ TEST_F(RollFixture, DragFeedbackReplacesTheGrabbedNoteUntilTheRelease)
     QTest::mousePress(pane.get(), Qt::LeftButton, Qt::NoModifier, At(10, 60));
     QTest::mouseMove(pane.get(), At(110, 63));
     QImage image = Paint();
-    EXPECT_EQ(image.pixelColor(100 + 20, middle(67)), white);  // the picture without the grabbed note
-    EXPECT_EQ(image.pixelColor(100 + 120, middle(64)), fill);  // the feedback at x 100, note 64
+    EXPECT_EQ(image.pixelColor(100 + 20, middle(67)), white); // the picture without the grabbed note
+    EXPECT_EQ(image.pixelColor(100 + 120, middle(64)), fill); // the feedback at x 100, note 64
     EXPECT_EQ(pane->FeedbackRect(), QRect(100, (127 - 64) * 12, 48, 12));
     QTest::mouseRelease(pane.get(), Qt::LeftButton, Qt::NoModifier, At(110, 63));
     image = Paint();
