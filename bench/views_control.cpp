@@ -58,12 +58,12 @@ struct BenchHost : TrackWindowHost {
     void PlayLoop(const Position&, const Position&) override {}
     void SetThruTrack(int32_t) override {}
     void TrackProperties(int32_t) override {}
-    void OpenTrackWindow(int32_t) override {}
     bool RealtimeRecording(int32_t) override { return false; }
     MonitorSource Monitor() override { return {}; }
     LumpChangeControlTable ControlTable(int32_t) const override { return {}; }
     const ModuleInformation* FindModule(int32_t module) const override { return modules.TryFindModule(module, true); }
     OperationDialogs* Dialogs() override { return nullptr; }
+    void OpenTrackWindow(int32_t) override {}
     void RouteCommand(int32_t, QWidget*) override {}
     void ReportError(const QString&) override {}
 };
