@@ -197,28 +197,23 @@ void TPianorollWindow::PaintGrid(QPainter& painter)
                     painter.drawText(QRect(-margin, y, margin - 3, rowHeight), Qt::AlignRight | Qt::AlignTop, name);
                 }
             }
-            if (rowHeight > 3) {
-                painter.setPen(RowLine);
-                painter.drawLine(0, y, width, y);
-            }
+            if (rowHeight > 3)
+                painter.fillRect(QRect(0, y, width, 1), RowLine);
             continue;
         }
         if (rowHeight > 3) {
+            // Lines are one-pixel rectangles: filling is much cheaper than stroking.
             painter.fillRect(QRect(0, y, width, rowHeight), RowColour(r));
-            painter.setPen(pc == 11 ? QColor(Qt::black) : RowLine);
-            painter.drawLine(0, y, width, y);
+            painter.fillRect(QRect(0, y, width, 1), pc == 11 ? QColor(Qt::black) : RowLine);
             if (!IsBlackKey(pc)) {
                 painter.fillRect(QRect(-margin, y, margin, rowHeight), White);
-                if (pc == 4 || pc == 11) {
-                    painter.setPen(Qt::black);
-                    painter.drawLine(-margin, y, -1, y);
-                }
+                if (pc == 4 || pc == 11)
+                    painter.fillRect(QRect(-margin, y, margin, 1), Qt::black);
             } else {
                 const int32_t half = margin / 2;
                 painter.fillRect(QRect(-margin, y, half, rowHeight), Qt::black);
                 painter.fillRect(QRect(-margin + half, y, margin - half, rowHeight), White);
-                painter.setPen(Qt::black);
-                painter.drawLine(-margin + half, y + rowHeight / 2, -1, y + rowHeight / 2);
+                painter.fillRect(QRect(-margin + half, y + rowHeight / 2, margin - half, 1), Qt::black);
             }
         }
         if (pc == 0) {
@@ -233,9 +228,24 @@ void TPianorollWindow::PaintGrid(QPainter& painter)
     noteBoxes.clear();
 }
 
+// The base's lines, drawn as one-pixel rectangles over the visible rows only
+// (a line through all 128 rows costs far more to clip).
 void TPianorollWindow::PaintGridLine(QPainter& painter, const Position& position, int32_t x)
 {
-    TInputWindowBase::PaintGridLine(painter, position, TrackMode() == Rhythm ? x + CircleWidth / 2 : x);
+    static const QColor Navy(0, 0, 128);
+    static const QColor DarkGreen(0, 128, 0);
+    if (position.tick == 0) {
+        if (zoom <= 2 && position.measure % 4 != 0)
+            return;
+    } else if (zoom <= 12) {
+        return;
+    }
+    const int32_t top = VerticalPosition() * rowHeight;
+    const int32_t bottom = std::min(rowHeight * rowCount, top + contentHeight);
+    if (bottom < top)
+        return;
+    const int32_t at = TrackMode() == Rhythm ? x + CircleWidth / 2 : x;
+    painter.fillRect(QRect(at, top, 1, bottom - top + 1), position.tick == 0 ? Navy : DarkGreen);
 }
 
 void TPianorollWindow::DrawNote(
