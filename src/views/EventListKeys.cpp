@@ -102,11 +102,15 @@ void TEventList::HandleKey(QKeyEvent* event)
     const int key = event->key();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
-    if (HandleCommandKey(key, shift, control))
-        return;
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
         return;
-    ClearSelectionOnKey();
+    // Every key but those that extend the range drops the selection.
+    const bool extends = shift && !control
+        && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+    if (!extends)
+        ClearSelectionOnKey();
+    if (HandleCommandKey(key, shift, control))
+        return;
     const QString text = event->text();
     if (!control && text.size() == 1 && text[0].unicode() >= 32)
         HandleCharacter(text[0].toUpper());
@@ -350,10 +354,9 @@ void TEventList::InsertNoteAtEnd(QChar first)
             }
         }
     }
-    if (first.isNull())
-        PrepareListUndo();
-    else
-        PrepareInsertUndo(index, index);
+    // The new note's step moves the end on: undo must put the whole list
+    // back, so that the end returns to its time as well.
+    PrepareListUndo();
     Event* note = events->InsertAt(
         Make(static_cast<uint8_t>(number), 0, static_cast<uint16_t>(std::min(gate, MaxGate)), velocity), index);
     events->Normalize();
