@@ -15,7 +15,9 @@
 #include "base/AutoLock.h"
 #include "base/TextCodec.h"
 #include "config/ModuleManager.h"
+#include "config/PluginManager.h"
 #include "dialogs/EditEvent.h"
+#include "dialogs/TLyricPageDialog.h"
 #include "formats/EventRowText.h"
 #include "model/EditState.h"
 #include "model/EventList.h"
@@ -53,7 +55,22 @@ void Cell(QPainter& painter, int x, int right, int y, int height, const QString&
         return;
     const QRect rect(x, y, right - x, height);
     painter.fillRect(rect, background);
+    if (text.isEmpty())
+        return;
     painter.setPen(ink);
+    // Short ASCII text fits its cell in a fixed-pitch font and takes the
+    // plain (unclipped, unlaid-out) path; anything else is clipped to the cell.
+    bool plain = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    const QFontMetrics metrics = painter.fontMetrics();
+    if (plain && text.size() * metrics.horizontalAdvance(QLatin1Char('0')) <= rect.width()) {
+        painter.drawText(QPoint(x, y + 1 + metrics.ascent()), text);
+        return;
+    }
     painter.drawText(rect.adjusted(0, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 } // namespace
@@ -727,6 +744,24 @@ void TEventList::EditCursorEvent()
     EditEventContext context;
     context.modules = owner.Modules();
     context.out = owner.Output();
+    const PluginManager* plugins = owner.Plugins();
+    context.otherEditor = [plugins](QWidget* parent, EventList& list, int32_t at) {
+        Event* edited = list.Get(at);
+        if (!edited)
+            return 0;
+        if (edited->kind == EVENT_WRD_PAGE) {
+            TLyricPageDialog dialog(parent, edited->Data());
+            if (dialog.exec() != QDialog::Accepted)
+                return 2;
+            AutoLock hold(list.Lock());
+            if (Event* again = list.At(at) == edited ? edited : nullptr)
+                again->SetData(dialog.Block());
+            return 1;
+        }
+        if (edited->kind == EVENT_PLUGIN && plugins)
+            return plugins->EditPluginEvent(parent, *edited) == 0 ? 1 : 2;
+        return 0;
+    };
     const int result = EditEvent(*events, index, this, context);
     if (result != 1 && result != 6)
         return;

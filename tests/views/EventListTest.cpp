@@ -716,3 +716,23 @@ TEST_F(EventListTest, TrackWindowRoutesDeleteMarksAndProperties)
     window->EnableCommand(Cmd::InsertNote, enabler);
     EXPECT_FALSE(enabler.enabled);
 }
+
+TEST_F(EventListTest, WInsertsALyricPageAndOpensItsDialog)
+{
+    Open({At(60, M1)}, 2 * M1);
+    ToRow(1, TEventList::EventColumn);
+    bool shown = false;
+    WhenModal([&](QDialog& dialog) {
+        shown = dialog.windowTitle() == QStringLiteral("歌詞表示開始");
+        dialog.accept();
+    });
+    Type("W");
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(E(0).kind, EVENT_WRD_PAGE);
+    ASSERT_EQ(E(0).Data().size(), 65u);
+    EXPECT_EQ(E(0).Data()[4], 639 & 0xFF); // the default range, stored
+    // Undo takes the page out again: the insert and the dialog's change are two steps.
+    host.history.Undo();
+    host.history.Undo();
+    EXPECT_EQ(Events().Count(), 2);
+}
