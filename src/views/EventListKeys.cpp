@@ -13,6 +13,7 @@
 #include "config/ModuleManager.h"
 #include "config/PluginManager.h"
 #include "dialogs/TDrumNoteSelect.h"
+#include "dialogs/TSelectPlugin.h"
 #include "model/EditState.h"
 #include "model/EventList.h"
 #include "model/ParseLength.h"
@@ -935,8 +936,20 @@ void TEventList::InsertDrumTemplate()
 
 void TEventList::InsertPluginData()
 {
-    // Plug-in data comes from the plug-in selection dialog, which is not part
-    // of this view; without it nothing is inserted.
+    const PluginManager* plugins = owner.Plugins();
+    if (!plugins || CursorEventIndex() < 0)
+        return;
+    TSelectPlugin dialog(this, *plugins);
+    if (dialog.exec() != QDialog::Accepted || !dialog.ChosenPlugin())
+        return;
+    EventList made;
+    if (!plugins->GeneratePluginEvents(dialog.ChosenPlugin(), dialog.ChosenGroup(), static_cast<QWidget*>(this), made))
+        return;
+    std::vector<const Event*> generated;
+    for (int32_t i = 0; i < made.Count(); ++i)
+        if (const Event* event = made.Get(i); event && event->kind == EVENT_PLUGIN)
+            generated.push_back(event);
+    InsertEventsAtCursor(generated);
 }
 
 void TEventList::InsertCommand(int id)

@@ -14,6 +14,7 @@
 #include "TrackWindowFixture.h"
 #include "config/MemoryFileSource.h"
 #include "config/ModuleManager.h"
+#include "config/PluginManager.h"
 #include "dialogs/TDrumNoteSelect.h"
 #include "dialogs/TNoteDialog.h"
 #include "formats/EventRowText.h"
@@ -735,4 +736,40 @@ TEST_F(EventListTest, WInsertsALyricPageAndOpensItsDialog)
     host.history.Undo();
     host.history.Undo();
     EXPECT_EQ(Events().Count(), 2);
+}
+
+TEST_F(EventListTest, UInsertsWhatTheChosenPluginGenerates)
+{
+    struct PluginHost : ListHost {
+        PluginManager plugins {VARDEL_TEST_PLUGIN_DIR};
+        const PluginManager* Plugins() const override { return &plugins; }
+    };
+    // The list's owner asks the host for its plug-ins: give this test's host some.
+    auto withPlugins = std::make_unique<PluginHost>();
+    withPlugins->SetEvents(1, {At(60, M1)}, 2 * M1);
+    TTrackWindow pluginWindow(*withPlugins, TTrackWindow::Mode::Editing);
+    pluginWindow.resize(1000, 500);
+    pluginWindow.show();
+    pluginWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pluginWindow));
+    pluginWindow.ShowTrack(1);
+    TEventList* view = pluginWindow.EventListPane();
+    view->setFocus();
+    view->SetCursor(1, TEventList::EventColumn, true, false);
+    const std::vector<uint8_t> before = withPlugins->Bytes();
+    WhenModal([](QDialog& dialog) { dialog.accept(); }); // the first plug-in's first group: two blocks
+    QTest::keyClicks(view, QStringLiteral("U"));
+    EventList& events = withPlugins->song.Events(1);
+    ASSERT_EQ(events.Count(), 4);
+    EXPECT_EQ(events.Get(0)->kind, EVENT_PLUGIN);
+    EXPECT_EQ(events.Get(0)->Data().size(), 70u);
+    EXPECT_EQ(events.Get(1)->Data().size(), 40u);
+    EXPECT_EQ(events.Get(1)->time, M1);
+    EXPECT_LE(view->RowText(1).name.size(), 32u); // a name without its NUL ends at the next field
+    withPlugins->history.Undo();
+    EXPECT_EQ(withPlugins->Bytes(), before);
+    // Cancelled, nothing is inserted.
+    WhenModal([](QDialog& dialog) { dialog.reject(); });
+    QTest::keyClicks(view, QStringLiteral("U"));
+    EXPECT_EQ(events.Count(), 2);
 }
