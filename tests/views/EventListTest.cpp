@@ -773,3 +773,26 @@ TEST_F(EventListTest, UInsertsWhatTheChosenPluginGenerates)
     QTest::keyClicks(view, QStringLiteral("U"));
     EXPECT_EQ(events.Count(), 2);
 }
+
+TEST_F(EventListTest, DraggingBelowTheRowsScrollsAndRepeatsEvery200Milliseconds)
+{
+    std::vector<Event> notes;
+    for (int i = 0; i < 200; ++i)
+        notes.push_back(At(60, static_cast<uint32_t>(i)));
+    Open(notes, 300);
+    QTest::mousePress(list, Qt::LeftButton, {}, RowPoint(2));
+    const QPoint below(RowPoint(0).x(), list->height() + 20);
+    QTest::mouseMove(list, below);
+    EXPECT_EQ(list->TopRow(), 1);
+    EXPECT_EQ(list->EndRow(), 1 + list->VisibleRows() - 1);
+    QTest::qWait(3 * TEventList::RepeatMilliseconds + 100);
+    const int32_t top = list->TopRow();
+    EXPECT_GE(top, 3); // the timer went on scrolling while the pointer stayed below
+    QTest::mouseRelease(list, Qt::LeftButton, {}, below);
+    const int32_t last = top + list->VisibleRows() - 1;
+    const EditSelection& selection = host.edit.Selection();
+    EXPECT_TRUE(IsSelected(&selection.mask, 2));
+    EXPECT_TRUE(IsSelected(&selection.mask, last - 1));
+    EXPECT_FALSE(IsSelected(&selection.mask, last));
+    EXPECT_FALSE(IsSelected(&selection.mask, 1));
+}
