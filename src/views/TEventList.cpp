@@ -47,19 +47,14 @@ QColor FromColorRef(uint32_t colour)
 
 QString Decode(const std::string& bytes) { return QString::fromStdString(TextCodec::Cp932ToUtf8(bytes)); }
 
-// A cell drawn opaque on the row's background from x, clipped at right.
-void Cell(QPainter& painter, int x, int right, int y, int height, const QString& text, const QColor& ink,
-    const QColor& background)
+// Text of a cell from x, clipped at right (the row's background is drawn already).
+void Text(QPainter& painter, int x, int right, int y, int height, const QString& text, const QColor& ink)
 {
-    if (right <= x)
-        return;
-    const QRect rect(x, y, right - x, height);
-    painter.fillRect(rect, background);
-    if (text.isEmpty())
+    if (right <= x || text.isEmpty())
         return;
     painter.setPen(ink);
     // Short ASCII text fits its cell in a fixed-pitch font and takes the
-    // plain (unclipped, unlaid-out) path; anything else is clipped to the cell.
+    // plain (unclipped) path; anything else is clipped to the cell.
     bool plain = true;
     for (const QChar c : text)
         if (c.unicode() >= 0x80) {
@@ -67,11 +62,11 @@ void Cell(QPainter& painter, int x, int right, int y, int height, const QString&
             break;
         }
     const QFontMetrics metrics = painter.fontMetrics();
-    if (plain && text.size() * metrics.horizontalAdvance(QLatin1Char('0')) <= rect.width()) {
+    if (plain && text.size() * metrics.horizontalAdvance(QLatin1Char('0')) <= right - x) {
         painter.drawText(QPoint(x, y + 1 + metrics.ascent()), text);
         return;
     }
-    painter.drawText(rect.adjusted(0, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.drawText(QRect(x, y + 1, right - x, height - 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 } // namespace
 
@@ -80,6 +75,8 @@ TEventList::TEventList(ViewDocument& document, EventListOwner& owner, QWidget* p
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Every paint covers the whole client area.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(300, 400);
     verticalBar = new QScrollBar(Qt::Vertical, this);
     verticalBar->setFocusPolicy(Qt::NoFocus);
@@ -411,22 +408,24 @@ void TEventList::PaintRow(QPainter& painter, int32_t row, int y, bool& alternate
     const QColor nameInk = highlighted ? Qt::white : (text.rowColour ? rowInk : FromColorRef(text.colour));
     const int h = rowHeight;
     const int w = characterWidth;
-    Cell(painter, 0, 11 * w, y, h, QStringLiteral(" %1").arg(Decode(text.position).left(9), 9), rowInk, background);
-    Cell(painter, 11 * w, 16 * w, y, h, Decode(text.step), rowInk, background);
+    // The row is filled once; the cells are then drawn in three runs: position
+    // and step, the name (cut where the gate or value cell starts), and the
+    // gate and value.
+    painter.fillRect(QRect(0, y, std::max(width(), 49 * w), h), background);
+    const QString left = QStringLiteral(" %1 %2").arg(Decode(text.position).left(9), 9).arg(Decode(text.step), 4);
+    Text(painter, 0, 16 * w, y, h, left, rowInk);
     const QString name = Decode(text.name);
     if (text.gate.empty() && text.value.empty()) {
-        Cell(painter, 16 * w, 49 * w, y, h, name, nameInk, background);
+        Text(painter, 16 * w, 49 * w, y, h, name, nameInk);
     } else if (text.gate.empty()) {
-        Cell(painter, 16 * w, 38 * w, y, h, name, nameInk, background);
-        Cell(painter, 37 * w, 49 * w, y, h, Decode(text.value).left(11).rightJustified(11) + ' ', nameInk, background);
+        Text(painter, 16 * w, 37 * w, y, h, name, nameInk);
+        Text(painter, 37 * w, 49 * w, y, h, Decode(text.value).left(11).rightJustified(11), nameInk);
     } else {
-        Cell(painter, 16 * w, 32 * w, y, h, name, nameInk, background);
-        Cell(painter, 31 * w, 38 * w, y, h, Decode(text.gate).left(6).rightJustified(6), nameInk, background);
-        Cell(painter, 37 * w, 49 * w, y, h, Decode(text.value).left(11).rightJustified(11) + ' ', nameInk, background);
+        Text(painter, 16 * w, 31 * w, y, h, name, nameInk);
+        const QString numbers
+            = Decode(text.gate).left(6).rightJustified(6) + Decode(text.value).left(11).rightJustified(11);
+        Text(painter, 31 * w, 49 * w, y, h, numbers, nameInk);
     }
-    const int right = 49 * w;
-    if (width() > right)
-        painter.fillRect(QRect(right, y, width() - right, h), background);
 }
 
 void TEventList::paintEvent(QPaintEvent*)
@@ -436,7 +435,8 @@ void TEventList::paintEvent(QPaintEvent*)
         painter.setFont(font);
         const int clientWidth = width() - (verticalBar->isVisible() ? verticalBar->width() : 0);
         painter.setClipRect(0, 0, clientWidth, height());
-        painter.fillRect(rect(), QColor(192, 192, 192));
+        // Light grey shows only in the header row: the rows and the white below cover the rest.
+        painter.fillRect(QRect(0, 0, width(), rowHeight), QColor(192, 192, 192));
         painter.setPen(Qt::black);
         painter.drawText(QRect(0, 0, clientWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop, HeaderLine());
         painter.drawLine(0, rowHeight - 1, clientWidth, rowHeight - 1);
