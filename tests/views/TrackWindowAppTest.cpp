@@ -1,8 +1,10 @@
 // The track windows inside the running application: opened at start-up, and
 // reached by the main frame's accelerators through the command route.
+#include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "app/TMainFrame.h"
 #include "resources/CommandIds.h"
 #include "views/TEventList.h"
+#include "views/TControlWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowViews.h"
@@ -142,4 +145,18 @@ TEST_F(TrackWindowApp, InsertMenuCommandsReachTheFocusedEventListAndUseTheNoteEn
     app->MainWindow()->ExecuteCommand(Cmd::Undo);
     app->MainWindow()->ExecuteCommand(Cmd::Undo);
     EXPECT_EQ(events.Count(), count);
+}
+
+TEST_F(TrackWindowApp, TheControlPaneReadsTheTracksModuleFromTheLoadedTables)
+{
+    StartWithViews();
+    auto* pane = qobject_cast<TControlWindow*>(Windows().at(0)->ControlPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->ControlSelector()->count(), 257);
+    EXPECT_EQ(pane->ControlSelector()->itemText(11), QStringLiteral(" 10 Pan"));
+    QTest::mouseClick(pane->QuickButton(5), Qt::LeftButton); // 10:Pan
+    const ControlScale scale = pane->Scale();
+    EXPECT_EQ(scale.valueMin, -64);
+    EXPECT_EQ(scale.valueMax, 63);
+    EXPECT_EQ(scale.valueOffset, 64);
 }
