@@ -666,6 +666,15 @@ TEST_F(EventListTest, SingleKeyInsertsAndWhereTheyLeaveTheCursor)
     Key(Qt::Key_Return);
     EXPECT_EQ(E(0).value, 50);
     EXPECT_EQ(host.sent, (std::vector<std::string> {"1:130:7:50"}));
+    // So is a program change, and a note is not.
+    ToRow(1, TEventList::EventColumn);
+    Type("P5");
+    Key(Qt::Key_Return);
+    ToRow(3, TEventList::ValueColumn);
+    Type("99");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(E(0).value, 4);
+    EXPECT_EQ(host.sent, (std::vector<std::string> {"1:130:7:50", "1:131:0:4"}));
 }
 
 TEST_F(EventListTest, DoubleClickOpensTheNoteDialogAndRemembersItsValues)
