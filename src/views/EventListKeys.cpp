@@ -11,6 +11,7 @@
 #include "base/AutoLock.h"
 #include "base/TextCodec.h"
 #include "config/ModuleManager.h"
+#include "config/PluginBlockView.h"
 #include "config/PluginManager.h"
 #include "dialogs/TDrumNoteSelect.h"
 #include "dialogs/TSelectPlugin.h"
@@ -432,7 +433,8 @@ void TEventList::StepField(int delta, bool large)
     case ValueColumn:
         if (event->kind == EVENT_PLUGIN) {
             const PluginManager* plugins = owner.Plugins();
-            if (!plugins)
+            // The record's value is unsigned: a step below 0 is skipped, not wrapped.
+            if (!plugins || int64_t(PluginBlockView::Value(event->Data())) + step < 0)
                 return;
             PrepareListUndo();
             AutoLock hold(events->Lock());

@@ -14,6 +14,7 @@
 #include "TrackWindowFixture.h"
 #include "config/MemoryFileSource.h"
 #include "config/ModuleManager.h"
+#include "config/PluginBlockView.h"
 #include "config/PluginManager.h"
 #include "dialogs/TDrumNoteSelect.h"
 #include "dialogs/TNoteDialog.h"
@@ -781,6 +782,17 @@ TEST_F(EventListTest, UInsertsWhatTheChosenPluginGenerates)
     WhenModal([](QDialog& dialog) { dialog.reject(); });
     QTest::keyClicks(view, QStringLiteral("U"));
     EXPECT_EQ(events.Count(), 2);
+
+    // Ctrl+Up and Ctrl+Down step the record's value through the plug-in, never below 0.
+    WhenModal([](QDialog& dialog) { dialog.accept(); });
+    QTest::keyClicks(view, QStringLiteral("U"));
+    Event& made = *events.Get(0);
+    std::fill(made.data.get() + 12, made.data.get() + 16, uint8_t {0});
+    view->SetCursor(1, TEventList::ValueColumn, true, false);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(PluginBlockView::Value(made.Data()), 0u);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(PluginBlockView::Value(made.Data()), 10u);
 }
 
 TEST_F(EventListTest, DraggingBelowTheRowsScrollsAndRepeatsEvery200Milliseconds)
