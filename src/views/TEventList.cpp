@@ -102,7 +102,11 @@ void TEventList::SetListFont(const QFont& newFont)
     update();
 }
 
-QString TEventList::HeaderLine() { return QStringLiteral(" Meas Tick Step Event           Gate   Vel/Value"); }
+QString TEventList::HeaderLine()
+{
+    // The column headers in their character columns.
+    return QCoreApplication::translate("TEventList", " Meas Tick Step Event           Gate   Vel/Value");
+}
 
 const ModuleInformation* TEventList::Module() const
 {
