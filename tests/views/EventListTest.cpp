@@ -817,3 +817,27 @@ TEST_F(EventListTest, DraggingBelowTheRowsScrollsAndRepeatsEvery200Milliseconds)
     EXPECT_FALSE(IsSelected(&selection.mask, last));
     EXPECT_FALSE(IsSelected(&selection.mask, 1));
 }
+
+TEST_F(EventListTest, TOnTheConductorTrackInsertsATempoAndSpaceOpensTheEventsDialog)
+{
+    Open({At(60, M1)}, 2 * M1);
+    host.SetEvents(0, {}, M1);
+    window->ShowTrack(0);
+    list->setFocus();
+    ToRow(1, TEventList::EventColumn); // the end, behind the separator of measure 1
+    Type("T90");
+    Key(Qt::Key_Return);
+    const EventList& conductorTrack = host.song.Events(0);
+    ASSERT_EQ(conductorTrack.Count(), 2);
+    EXPECT_EQ(conductorTrack.Get(0)->kind, EVENT_CC);
+    EXPECT_EQ(conductorTrack.Get(0)->number, CC_TEMPO);
+    EXPECT_EQ(conductorTrack.Get(0)->value, 90);
+
+    window->ShowTrack(1);
+    list->setFocus();
+    ToRow(1, TEventList::EventColumn);
+    QString title;
+    WhenModal([&](QDialog& dialog) { title = dialog.windowTitle(); });
+    Key(Qt::Key_Space);
+    EXPECT_EQ(title, QStringLiteral("Note"));
+}
