@@ -499,8 +499,8 @@ void TEventList::RepaintRow(int32_t row)
             update();
         return;
     }
-    // The alternating colour depends on the rows above: repaint from there.
-    update(QRect(0, (row - topRow + 1) * rowHeight, width(), height()));
+    // An edit in place keeps the event's time, so no other row changes colour.
+    update(QRect(0, (row - topRow + 1) * rowHeight, width(), rowHeight));
 }
 
 void TEventList::resizeEvent(QResizeEvent* event)
