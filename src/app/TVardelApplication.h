@@ -13,7 +13,6 @@
 #include "config/PluginManager.h"
 #include "midi/InputRouting.h"
 #include "midi/NotePreview.h"
-#include "model/NoteDefaults.h"
 
 class SettingsStore;
 class UserInterface;
@@ -107,8 +106,6 @@ public:
     // nothing); off ends it where it started.
     void PreviewNoteOn(int track, int note);
     void PreviewNoteOff();
-    // The velocity and gate new notes take (step input, the piano roll).
-    NoteDefaults& StepDefaults() { return stepDefaults; }
 
     // The handler every Broadcast runs first.
     void HandleNotification(int code, int a, int b);
@@ -227,7 +224,6 @@ private:
     std::unique_ptr<AppMessageFilter> messageFilter;
     std::unique_ptr<PluginManager> pluginManager;
     NotePreview preview;
-    NoteDefaults stepDefaults;
     std::map<int, View> views;
     RecordingDialogHooks recordingHooks;
     QWidget* recordingDialog = nullptr; // owned by the main window

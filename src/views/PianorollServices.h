@@ -22,5 +22,7 @@ public:
     // event changes. Returns the dialog's result (1 OK, 2 cancel, 6 deleted).
     virtual int EditNote(EventList& list, int32_t index, QWidget* parent, const std::function<void()>& beforeChange)
         = 0;
-    virtual NoteDefaults& Defaults() = 0;
+    virtual NoteDefaults Defaults() const = 0;
+    // A stretched note's gate becomes the default for new notes.
+    virtual void SetDefaultGate(int32_t gate) = 0;
 };

@@ -61,7 +61,7 @@ TPianorollWindow::~TPianorollWindow()
 
 int32_t TPianorollWindow::TrackMode() const { return trackHeader ? trackHeader->mode : Melody; }
 
-NoteDefaults& TPianorollWindow::Defaults() { return services ? services->Defaults() : ownDefaults; }
+NoteDefaults TPianorollWindow::Defaults() const { return services ? services->Defaults() : ownDefaults; }
 
 void TPianorollWindow::UpdateVerticalRange()
 {
@@ -491,7 +491,10 @@ void TPianorollWindow::DrawRelease(const Position&, int32_t x, int32_t row)
             }
             // A gate is a 16-bit length of at least one tick: it never wraps.
             target->gate = static_cast<uint16_t>(std::clamp<int64_t>(gate, 1, 65535));
-            Defaults().gate = target->gate;
+            if (services)
+                services->SetDefaultGate(target->gate);
+            else
+                ownDefaults.gate = target->gate;
         }
     }
     CommitEdit();

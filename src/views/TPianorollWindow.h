@@ -87,7 +87,7 @@ private:
     void AbandonDrag();
     void DrawNote(QPainter& painter, int32_t note, int32_t x, int32_t width, int32_t velocity, bool selected) const;
     const QString& DrumName(int32_t note) const;
-    NoteDefaults& Defaults();
+    NoteDefaults Defaults() const;
 
     PianorollServices* services;
     NoteDefaults ownDefaults; // used without services

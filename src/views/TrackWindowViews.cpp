@@ -4,7 +4,9 @@
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
 #include "dialogs/EditEvent.h"
+#include "midi/MIDIOut.h"
 #include "midi/Player.h"
+#include "model/Event.h"
 #include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
 #include "views/ModalOperationDialogs.h"
@@ -100,6 +102,26 @@ public:
     {
         app.Ui().Message(text.toStdString(), DefaultMessageCaption, MessageButtons::Ok);
     }
+    const ModuleManager* Modules() const override { return &app.Modules(); }
+    const PluginManager* Plugins() const override { return app.Plugins(); }
+    MIDIOutBase* Output() override { return app.MidiOutput(); }
+    void SendEventNow(int32_t track, const Event& event) override
+    {
+        Player* player = app.Engine();
+        if (!player)
+            return;
+        if (event.kind == EVENT_CC)
+            player->SendControl(track, event.number, event.gate, event.value, true);
+        else if (event.kind == EVENT_PC)
+            player->SendProgram(track, event.value, event.gate);
+    }
+    NoteEntryMemory NoteEntry() const override { return {app.lastStep, app.lastGate, app.lastVelocity}; }
+    void SetNoteEntry(const NoteEntryMemory& memory) override
+    {
+        app.lastStep = memory.step;
+        app.lastGate = memory.gate;
+        app.lastVelocity = memory.velocity;
+    }
 
     PianorollServices* Pianoroll() override { return this; }
     void PlayPreviewNote(int32_t track, int32_t note) override { app.PreviewNoteOn(track, note); }
@@ -118,7 +140,9 @@ public:
         context.beforeChange = beforeChange;
         return EditEvent(list, index, parent, context);
     }
-    NoteDefaults& Defaults() override { return app.StepDefaults(); }
+    // The note-entry memory the event list and step input share.
+    NoteDefaults Defaults() const override { return {app.lastVelocity, app.lastGate}; }
+    void SetDefaultGate(int32_t gate) override { app.lastGate = gate; }
 
 private:
     TVardelApplication& app;

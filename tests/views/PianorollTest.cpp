@@ -67,7 +67,8 @@ struct FakeServices : PianorollServices {
         }
         return editAnswer;
     }
-    NoteDefaults& Defaults() override { return defaults; }
+    NoteDefaults Defaults() const override { return defaults; }
+    void SetDefaultGate(int32_t gate) override { defaults.gate = gate; }
 };
 
 // 480 ticks per quarter at zoom 48 (10 ticks a pixel), rows 12 px from row 50

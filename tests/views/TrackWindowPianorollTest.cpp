@@ -26,7 +26,8 @@ struct RollHost : FakeHost, PianorollServices {
     void StopPreviewNote() override { preview.push_back("off"); }
     const ModuleInformation* TrackModule(int32_t) const override { return nullptr; }
     int EditNote(EventList&, int32_t, QWidget*, const std::function<void()>&) override { return 2; }
-    NoteDefaults& Defaults() override { return defaults; }
+    NoteDefaults Defaults() const override { return defaults; }
+    void SetDefaultGate(int32_t gate) override { defaults.gate = gate; }
 };
 
 struct WindowRoll : ::testing::Test {
