@@ -24,7 +24,8 @@ RecordingTake::RecordingTake(VDLFile& song, Player& player, MidiIn2& input, Undo
       routing(routing),
       endNotify(endNotify),
       notify(std::move(notify)),
-      clock(player)
+      clock(player),
+      tempoScale(std::clamp(player.TempoScale(), TempoScaleMin, TempoScaleMax))
 {}
 
 RecordingTake::~RecordingTake()

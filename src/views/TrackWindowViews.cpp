@@ -8,6 +8,7 @@
 #include "resources/CommandIds.h"
 #include "views/ModalOperationDialogs.h"
 #include "views/OperationDialogs.h"
+#include "views/RealtimeRecordingViews.h"
 #include "views/TTrackMonitor.h"
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowHost.h"
@@ -92,6 +93,9 @@ public:
     {
         app.Ui().Message(text.toStdString(), DefaultMessageCaption, MessageButtons::Ok);
     }
+    bool SetInputWindow(MessageTarget* window) override { return app.SetInputWindow(window); }
+    MessageTarget* InputWindow() const override { return app.InputWindow(); }
+    bool InputHeld() const override { return app.InputWindow() || (app.MidiInput() && app.MidiInput()->Claimed()); }
 
 private:
     TVardelApplication& app;
@@ -123,4 +127,5 @@ void RegisterTrackWindows(TVardelApplication& app)
     InstallOperationDialogs(MakeModalOperationDialogs(app));
     app.RegisterView(Cmd::ViewTrackWindow, QString(), [&app](int track) { return OpenTrackWindow(app, false, track); });
     app.RegisterView(Cmd::ViewTrackList, QString(), [&app](int track) { return OpenTrackWindow(app, true, track); });
+    RegisterRealtimeRecordingDialog(app);
 }
