@@ -33,6 +33,7 @@
 #include "views/TLocationHeader.h"
 #include "views/TTrackParameter.h"
 #include "views/TrackWindowHost.h"
+#include "views/TrackWindowStepRecording.h"
 
 namespace {
 enum class ToolKind { Command, Exclusive, Toggle, Separator };
@@ -156,6 +157,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
     fixedFont.setStyleHint(QFont::TypeWriter);
     BuildChildren();
     BuildToolBar();
+    stepRecording = new TrackWindowStepRecording(*this, host);
     qApp->installEventFilter(this);
     Attach();
 
@@ -189,6 +191,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
 
 TTrackWindow::~TTrackWindow()
 {
+    EndStepRecording();
     if (qApp)
         qApp->removeEventFilter(this);
     Detach();
@@ -718,8 +721,12 @@ void TTrackWindow::EnableCommand(int id, CommandEnabler& enabler)
     case Cmd::TrackPrevious:
         enabler.Enable(track > 0);
         return;
-    // The step window and exclusive reception into the event list come with those views.
     case Cmd::StepRecord:
+        // Pressed while open; otherwise only when no window holds the input.
+        enabler.Enable(stepRecording->IsOpen() || (valid && !host.InputHeld()));
+        enabler.SetCheck(stepRecording->IsOpen());
+        return;
+    // Exclusive reception into the event list comes with that view.
     case Cmd::ExclusiveReceive:
         enabler.Enable(false);
         return;
@@ -893,6 +900,12 @@ void TTrackWindow::RunCommand(int id)
         if (HasTrack() && host.RealtimeRecording(track))
             host.SetThruTrack(track);
         break;
+    case Cmd::StepRecord:
+        if (stepRecording->IsOpen())
+            stepRecording->Close();
+        else if (HasTrack())
+            stepRecording->Open();
+        break;
     case Cmd::PlayLoop: {
         const EditSelection& selection = host.Edit().Selection();
         if (selection.IsActiveFor(track))
@@ -1036,3 +1049,11 @@ bool TTrackWindow::eventFilter(QObject* watched, QEvent* event)
     });
     return taken;
 }
+
+void TTrackWindow::EndStepRecording()
+{
+    if (stepRecording)
+        stepRecording->Close();
+}
+
+void TTrackWindow::StepRecordingClosed() { UpdateToolBar(); }

@@ -23,6 +23,7 @@ class QToolBar;
 class TInputWindowBase;
 class TTrackParameter;
 class TrackWindowHost;
+class TrackWindowStepRecording;
 
 // The editor of one track: selectors and marker buttons, a tool bar, the
 // monitor row, the event list, the time-line panes over a shared left edge and
@@ -114,6 +115,12 @@ public:
     QSplitter* Splitter() const { return splitter; }
     QLabel* MessageBar() const { return messageBar; }
     QScrollBar* ScrollBar() const { return scrollBar; }
+    // Step recording (command 5200) with its step window.
+    TrackWindowStepRecording* StepRecording() const { return stepRecording; }
+    // Closes the step window and gives the input back; owners whose host goes
+    // before this window call it first.
+    void EndStepRecording();
+    void StepRecordingClosed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,4 +179,5 @@ private:
     QSplitter* splitter = nullptr;
     QLabel* messageBar = nullptr;
     QScrollBar* scrollBar = nullptr;
+    TrackWindowStepRecording* stepRecording = nullptr; // a child object
 };

@@ -3,6 +3,7 @@
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
+#include "midi/MidiIn2.h"
 #include "midi/Player.h"
 #include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
@@ -107,6 +108,8 @@ public:
     ApplicationTrackWindow(std::unique_ptr<ApplicationTrackWindowHost> adapter, Mode mode)
         : TTrackWindow(*adapter, mode), adapter(std::move(adapter))
     {}
+    // The input goes back while the adapter still exists.
+    ~ApplicationTrackWindow() override { EndStepRecording(); }
 
 private:
     std::unique_ptr<ApplicationTrackWindowHost> adapter;
