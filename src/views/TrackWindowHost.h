@@ -3,11 +3,16 @@
 #include <cstdint>
 
 #include "model/LumpChangeControlTable.h"
+#include "views/EventListOwner.h"
 #include "views/MonitorSource.h"
 #include "views/ViewDocument.h"
 
 class MessageTarget;
+class Event;
+class MIDIOutBase;
+class ModuleManager;
 class OperationDialogs;
+class PluginManager;
 class QWidget;
 
 // What a track window needs of the application beyond the document: the
@@ -41,4 +46,17 @@ public:
     virtual MessageTarget* InputWindow() const { return nullptr; }
     // A window holds the input, or something else has claimed it.
     virtual bool InputHeld() const { return true; }
+
+    // What the event list uses; a host without modules, plug-ins or output
+    // keeps the defaults (names from numbers, nothing sent).
+    virtual const ModuleManager* Modules() const { return nullptr; }
+    virtual const PluginManager* Plugins() const { return nullptr; }
+    virtual MIDIOutBase* Output() { return nullptr; }
+    // An EVENT_CC or EVENT_PC of the track, sent at once.
+    virtual void SendEventNow(int32_t /*track*/, const Event& /*event*/) {}
+    virtual NoteEntryMemory NoteEntry() const { return noteEntry; }
+    virtual void SetNoteEntry(const NoteEntryMemory& memory) { noteEntry = memory; }
+
+private:
+    NoteEntryMemory noteEntry;
 };
