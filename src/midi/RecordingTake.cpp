@@ -105,6 +105,9 @@ bool RecordingTake::Finish()
         return false;
     takeEnd = player.position;
     StopTake();
+    // Keys still down when the take ends sound up to its end (a gate of 0
+    // would play them for one tick).
+    input.CloseHeldNotes(player.now);
     const int32_t track = settings.track;
     EventList& events = song.Events(track);
     undo.ReadyUndo("EVENTLIST", events.Clone(), track, 0);

@@ -120,6 +120,7 @@ TEST_F(RecordingTakeTest, MixModePlaysTheTrackAndKeepsItsNotes)
     Play(67, 80);
     PlayUntil(3 * Measure + 10);
     player->Pause();
+    const int32_t end = player->now;
     ASSERT_TRUE(take->Finish());
     bool trackSounded = false;
     for (const auto& m : out.All())
@@ -133,7 +134,8 @@ TEST_F(RecordingTakeTest, MixModePlaysTheTrackAndKeepsItsNotes)
     const EventList& events = song.Events(2);
     for (int32_t i = 0; i < events.Count(); ++i)
         if (events.Get(i)->kind == 67)
-            EXPECT_EQ(events.Get(i)->gate, 0) << "still held when the take ended";
+            EXPECT_EQ(events.Get(i)->gate, end - static_cast<int32_t>(events.Get(i)->time))
+                << "still held when the take ended: it lasts to the take's end";
 }
 
 TEST_F(RecordingTakeTest, AbandonLeavesTheTrackUnchanged)
