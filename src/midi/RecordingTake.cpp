@@ -122,3 +122,32 @@ bool RecordingTake::Finish()
     undo.AddUndoBuffer();
     return true;
 }
+
+void RecordingTake::TrackInserted(int32_t index)
+{
+    if (index > settings.track)
+        return;
+    ++settings.track;
+    if (running && settings.replace)
+        player.recordTrack = settings.track;
+    if (routing && routing->ThruTrack() == settings.track - 1)
+        routing->SetThruTrack(settings.track);
+}
+
+bool RecordingTake::TrackDeleted(int32_t index)
+{
+    if (index > settings.track)
+        return false;
+    if (index == settings.track) {
+        const bool wasRunning = running;
+        if (running)
+            Abandon();
+        return wasRunning;
+    }
+    --settings.track;
+    if (running && settings.replace)
+        player.recordTrack = settings.track;
+    if (routing && routing->ThruTrack() == settings.track + 1)
+        routing->SetThruTrack(settings.track);
+    return false;
+}

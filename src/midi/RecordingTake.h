@@ -55,6 +55,12 @@ public:
     // The record track for the echo (the dialog's track list).
     void SetRecordTrack(int32_t track);
 
+    // The song's tracks moved: the take (and the echo) follow the record
+    // track. Deleting the record track abandons a running take: true then.
+    void TrackInserted(int32_t index);
+    bool TrackDeleted(int32_t index);
+    int32_t Track() const { return settings.track; }
+
     bool Running() const { return running; }
     const Position& TakeStart() const { return takeStart; }
     const Position& TakeEnd() const { return takeEnd; }

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -55,10 +56,12 @@ TRealTimeRecordingDialog::TRealTimeRecordingDialog(RecordingHost& host, QWidget*
     setWindowTitle(tr("Realtime Recording"));
     setModal(false);
     BuildControls();
+    host.Song().AddLayoutListener(this);
 }
 
 TRealTimeRecordingDialog::~TRealTimeRecordingDialog()
 {
+    host.Song().RemoveLayoutListener(this);
     // The engine must not post to a dialog that is gone.
     GuiGuard::Run([&] {
         if (take)
@@ -166,9 +169,9 @@ void TRealTimeRecordingDialog::BuildControls()
     auto guarded = [this](void (TRealTimeRecordingDialog::*action)()) {
         return [this, action] { GuiGuard::Run([&] { (this->*action)(); }); };
     };
-    connect(trackList, &QComboBox::activated, this,
-        [this](int index) { GuiGuard::Run([&] { ChooseTrack(index); }); });
-    connect(tempoBar, &QScrollBar::valueChanged, this, [this](int value) { GuiGuard::Run([&] { TempoMoved(value); }); });
+    connect(trackList, &QComboBox::activated, this, [this](int index) { GuiGuard::Run([&] { ChooseTrack(index); }); });
+    connect(
+        tempoBar, &QScrollBar::valueChanged, this, [this](int value) { GuiGuard::Run([&] { TempoMoved(value); }); });
     connect(normalTempoButton, &QPushButton::clicked, this, [this] {
         // Moving the bar to where it already is still applies the scale.
         if (tempoBar->value() == static_cast<int>(RecordingTake::TempoScaleNormal))
@@ -261,10 +264,13 @@ void TRealTimeRecordingDialog::FillLists()
     const VDLFile& song = host.Song();
     {
         const QSignalBlocker block(trackList);
+        const int32_t chosen = trackList->currentIndex();
         trackList->clear();
         const int32_t count = std::min<int32_t>(song.TrackCount(), VDLFile::SlotCount);
         for (int32_t t = 0; t < count; ++t)
             trackList->addItem(QString::fromStdString(TextCodec::Cp932ToUtf8(std::string(song.Track(t).Name()))));
+        if (chosen >= 0 && chosen < count)
+            trackList->setCurrentIndex(chosen);
     }
     const TimeSignatureList& conductor = song.conductor;
     for (QComboBox* list : {startList, endList}) {
@@ -462,4 +468,54 @@ void TRealTimeRecordingDialog::closeEvent(QCloseEvent* event)
 void TRealTimeRecordingDialog::reject()
 {
     GuiGuard::Run([&] { Abandon(); });
+}
+
+void TRealTimeRecordingDialog::ReportLater(const QString& text)
+{
+    QTimer::singleShot(0, this, [this, text] { GuiGuard::Run([&] { host.ReportError(text); }); });
+}
+
+void TRealTimeRecordingDialog::TrackInserted(int32_t index)
+{
+    GuiGuard::Run([&] {
+        int32_t chosen = trackList->currentIndex();
+        if (chosen >= 0 && index <= chosen)
+            ++chosen;
+        if (take)
+            take->TrackInserted(index);
+        FillLists();
+        const QSignalBlocker block(trackList);
+        trackList->setCurrentIndex(TakeRunning() ? take->Track() : chosen);
+    });
+}
+
+void TRealTimeRecordingDialog::TrackDeleted(int32_t index)
+{
+    GuiGuard::Run([&] {
+        int32_t chosen = trackList->currentIndex();
+        if (chosen > index)
+            --chosen;
+        const bool abandoned = take && take->TrackDeleted(index);
+        FillLists();
+        {
+            const QSignalBlocker block(trackList);
+            trackList->setCurrentIndex(std::min(chosen, trackList->count() - 1));
+        }
+        if (abandoned) {
+            // The take had nowhere to go: stopped without keeping anything.
+            Abandon();
+            ReportLater(tr("録音中のトラックが削除されたため、録音を中止しました。"));
+        }
+    });
+}
+
+void TRealTimeRecordingDialog::SongReset()
+{
+    GuiGuard::Run([&] {
+        if (TakeRunning()) {
+            Abandon();
+            ReportLater(tr("曲が新しくなったため、録音を中止しました。"));
+        }
+        FillLists();
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "base/MessageTarget.h"
 #include "model/Position.h"
+#include "model/VDLFile.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -21,7 +22,7 @@ class Player;
 // range, replace or mix, the metronome and the playback speed, and runs takes
 // on the engine. The application makes it once and keeps it for the run; each
 // use gives it the track of the window it came from (SetRecordTrack) and shows it.
-class TRealTimeRecordingDialog : public QDialog {
+class TRealTimeRecordingDialog : public QDialog, private TrackLayoutListener {
     Q_OBJECT
 
 public:
@@ -89,6 +90,13 @@ protected:
     void reject() override;
 
 private:
+    // The song's tracks moved or the song was replaced.
+    void TrackInserted(int32_t index) override;
+    void TrackDeleted(int32_t index) override;
+    void SongReset() override;
+    // Shown once the change that ended the take is over.
+    void ReportLater(const QString& text);
+
     void BuildControls();
     void Opening(int32_t track);
     void FillLists();

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "../midi/PlayerWhiteBox.h"
@@ -107,8 +108,8 @@ struct RealtimeRecordingDialogTest : ::testing::Test {
     {
         return dialog->TrackList()->isEnabled() && dialog->ReplaceButton()->isEnabled()
             && dialog->OverwriteButton()->isEnabled() && dialog->StartCheck()->isEnabled()
-            && dialog->EndCheck()->isEnabled() && dialog->StartList()->isEnabled()
-            && dialog->EndList()->isEnabled() && dialog->Button(TRealTimeRecordingDialog::BackId)->isEnabled()
+            && dialog->EndCheck()->isEnabled() && dialog->StartList()->isEnabled() && dialog->EndList()->isEnabled()
+            && dialog->Button(TRealTimeRecordingDialog::BackId)->isEnabled()
             && dialog->Button(TRealTimeRecordingDialog::ForwardId)->isEnabled()
             && dialog->MetronomeCheck()->isEnabled();
     }
@@ -116,8 +117,8 @@ struct RealtimeRecordingDialogTest : ::testing::Test {
     {
         return !dialog->TrackList()->isEnabled() && !dialog->ReplaceButton()->isEnabled()
             && !dialog->OverwriteButton()->isEnabled() && !dialog->StartCheck()->isEnabled()
-            && !dialog->EndCheck()->isEnabled() && !dialog->StartList()->isEnabled()
-            && !dialog->EndList()->isEnabled() && !dialog->Button(TRealTimeRecordingDialog::BackId)->isEnabled()
+            && !dialog->EndCheck()->isEnabled() && !dialog->StartList()->isEnabled() && !dialog->EndList()->isEnabled()
+            && !dialog->Button(TRealTimeRecordingDialog::BackId)->isEnabled()
             && !dialog->Button(TRealTimeRecordingDialog::ForwardId)->isEnabled()
             && !dialog->MetronomeCheck()->isEnabled();
     }
@@ -352,4 +353,59 @@ TEST_F(RealtimeRecordingDialogTest, StopKeepsWhatWasRecorded)
     dialog->EndNotifyTarget()->Post(UM_PLAYED, 0, 0);
     Deliver();
     EXPECT_EQ(Notes().size(), notes.size());
+}
+
+TEST_F(RealtimeRecordingDialogTest, ATakeFollowsItsTrackWhenTracksMove)
+{
+    QTest::mouseClick(dialog->ReplaceButton(), Qt::LeftButton);
+    Click(TRealTimeRecordingDialog::RecordId);
+    host.clock.WarmUp();
+    PlayUntil(Measure + 100);
+    Key(66, 100);
+    host.song.InsertTrack(1); // the record track is now track 3
+    EXPECT_EQ(host.player->recordTrack, 3) << "the moved track stays silent in replace mode";
+    EXPECT_EQ(host.routing.ThruTrack(), 3) << "the echo follows";
+    EXPECT_EQ(dialog->RecordTrack(), 3);
+    host.song.InsertTrack(5); // after it: nothing moves
+    host.song.DeleteTrack(0);
+    EXPECT_EQ(dialog->RecordTrack(), 2);
+    host.song.InsertTrack(2);
+    PlayUntil(Measure + 340);
+    Key(66, 0);
+    Click(TRealTimeRecordingDialog::StopId);
+    EXPECT_TRUE(Notes(2).empty()) << "the inserted track gets nothing";
+    auto notes = Notes(3);
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](auto n) { return n.second == 66; }), 1)
+        << "merged into the track it was recorded for";
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(RealtimeRecordingDialogTest, DeletingTheRecordTrackOrANewSongAbandonsTheTakeWithAMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VDLFile&)> change;
+    };
+    const Case cases[] = {
+        {"the record track deleted", [](VDLFile& song) { song.DeleteTrack(2); }},
+        {"a new song (every load starts with one)", [](VDLFile& song) { song.NewSong(); }},
+    };
+    for (const Case& c : cases) {
+        host.errors.clear();
+        dialog->SetRecordTrack(2);
+        Click(TRealTimeRecordingDialog::RecordId);
+        host.clock.WarmUp();
+        PlayUntil(host.player->now + 100);
+        Key(66, 100);
+        c.change(host.song);
+        EXPECT_FALSE(dialog->TakeRunning()) << c.name;
+        EXPECT_FALSE(host.player->recording) << c.name;
+        EXPECT_FALSE(host.input->Recording()) << c.name;
+        EXPECT_TRUE(SettingsEnabled()) << c.name;
+        EXPECT_TRUE(host.errors.empty()) << "not shown in the middle of the change";
+        Deliver();
+        EXPECT_EQ(host.errors.size(), 1u) << c.name;
+        Click(TRealTimeRecordingDialog::StopId);
+        EXPECT_FALSE(host.undo.CanUndo()) << c.name << ": nothing was merged";
+    }
 }
