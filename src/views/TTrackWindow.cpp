@@ -36,6 +36,8 @@
 #include "views/TTrackParameter.h"
 #include "views/TrackWindowHost.h"
 #include "views/TrackWindowStepRecording.h"
+#include "views/TExclusiveReceiveDialog.h"
+#include "midi/MidiIn2.h"
 
 namespace {
 enum class ToolKind { Command, Exclusive, Toggle, Separator };
@@ -739,9 +741,8 @@ void TTrackWindow::EnableCommand(int id, CommandEnabler& enabler)
         enabler.Enable(stepRecording->IsOpen() || (valid && !host.InputHeld()));
         enabler.SetCheck(stepRecording->IsOpen());
         return;
-    // Exclusive reception into the event list comes with that view.
     case Cmd::ExclusiveReceive:
-        enabler.Enable(false);
+        enabler.Enable(CanReceiveExclusive());
         return;
     case Cmd::DisplayFilter:
         enabler.Enable(dialogs != nullptr);
@@ -934,6 +935,10 @@ void TTrackWindow::RunCommand(int id)
         if (HasTrack() && host.RealtimeRecording(track))
             host.SetThruTrack(track);
         break;
+    case Cmd::ExclusiveReceive:
+        if (CanReceiveExclusive())
+            ReceiveExclusive(*host.ReceptionInput(), *eventList);
+        break;
     case Cmd::StepRecord:
         if (stepRecording->IsOpen())
             stepRecording->Close();
@@ -1117,3 +1122,27 @@ void TTrackWindow::EndStepRecording()
 }
 
 void TTrackWindow::StepRecordingClosed() { UpdateToolBar(); }
+
+bool TTrackWindow::CanReceiveExclusive() const
+{
+    // Into the event list's cursor row; not while a window holds the input or
+    // a take records from it.
+    MidiIn2* input = host.ReceptionInput();
+    return HasTrack() && eventList && eventListShown && eventList->isVisible() && input && !input->Claimed()
+        && !input->Recording();
+}
+
+void TTrackWindow::ReceiveExclusive(MidiIn2& input, TEventList& list)
+{
+    TExclusiveReceiveDialog dialog(input, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<const Event*> received;
+    const EventList& recorded = input.Recorded();
+    for (int32_t i = 0; i < recorded.Count(); ++i)
+        if (const Event* event = recorded.Get(i); event->kind == EVENT_EXCLUSIVE)
+            received.push_back(event);
+    // One undo step that removes them again, announced as a change of the track.
+    if (!received.empty() && list.InsertEventsAtCursor(received) == 0)
+        host.ReportError(tr("カーソル行にイベントがないため、受信したエクスクルーシブデータを挿入できませんでした。"));
+}

@@ -26,6 +26,7 @@ class TInputWindowBase;
 class TTrackParameter;
 class TrackWindowHost;
 class TrackWindowStepRecording;
+class MidiIn2;
 
 // The editor of one track: selectors and marker buttons, a tool bar, the
 // monitor row, the event list, the time-line panes over a shared left edge and
@@ -160,6 +161,9 @@ private:
     // Runs a command chosen from a menu or button: handled here, else along the route.
     void RunChosen(int id);
     void ForEachPane(const std::function<void(TInputWindowBase&)>& action);
+    // Exclusive reception (10220) into the event list's cursor row.
+    bool CanReceiveExclusive() const;
+    void ReceiveExclusive(MidiIn2& input, TEventList& list);
     // The keyboard focus to the event list when it shows, else to this window.
     void FocusList();
 

@@ -8,6 +8,7 @@
 #include "views/ViewDocument.h"
 
 class MessageTarget;
+class MidiIn2;
 class Event;
 class MIDIOutBase;
 class ModuleManager;
@@ -46,6 +47,8 @@ public:
     virtual MessageTarget* InputWindow() const { return nullptr; }
     // A window holds the input, or something else has claimed it.
     virtual bool InputHeld() const { return true; }
+    // The input exclusive reception records from; null when there is none.
+    virtual MidiIn2* ReceptionInput() { return nullptr; }
 
     // What the event list uses; a host without modules, plug-ins or output
     // keeps the defaults (names from numbers, nothing sent).

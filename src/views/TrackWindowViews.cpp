@@ -98,6 +98,7 @@ public:
     }
     bool SetInputWindow(MessageTarget* window) override { return app.SetInputWindow(window); }
     MessageTarget* InputWindow() const override { return app.InputWindow(); }
+    MidiIn2* ReceptionInput() override { return app.MidiInput(); }
     bool InputHeld() const override { return app.InputWindow() || (app.MidiInput() && app.MidiInput()->Claimed()); }
     const ModuleManager* Modules() const override { return &app.Modules(); }
     const PluginManager* Plugins() const override { return app.Plugins(); }

@@ -121,6 +121,8 @@ struct FakeHost : TrackWindowHost {
     }
     MessageTarget* InputWindow() const override { return inputWindow; }
     bool InputHeld() const override { return inputWindow || inputClaimed; }
+    MidiIn2* receptionInput = nullptr;
+    MidiIn2* ReceptionInput() override { return receptionInput; }
 
     void Call(const std::string& what) { calls.push_back(what); }
     static std::string Pos(const Position& p) { return std::to_string(p.measure) + ":" + std::to_string(p.tick); }
