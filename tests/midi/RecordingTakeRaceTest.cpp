@@ -41,6 +41,17 @@ TEST(RecordingTakeRace, TakesFinishedWhileTheInputThreadPlays)
         }
     });
 
+    // A failed assertion returns early: the thread is stopped and joined on every way out.
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Join()
+        {
+            stop = true;
+            thread.join();
+        }
+    } join {stop, keyboard};
+
     RecordingTake::Settings settings;
     settings.track = 1;
     settings.hasStart = true;
@@ -68,8 +79,6 @@ TEST(RecordingTakeRace, TakesFinishedWhileTheInputThreadPlays)
         undo.Undo(); // the next take starts from the empty track again
         EXPECT_EQ(song.Events(1).Count(), initial) << "round " << round;
     }
-    stop = true;
-    keyboard.join();
     EXPECT_GT(merged, initial) << "the last take recorded something";
     EXPECT_FALSE(input.Recording());
 }

@@ -208,3 +208,32 @@ TEST_F(RecordingTakeTest, ANoteHeldPastTheLongestGateKeepsTheLongestGate)
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->gate, 0xFFFF) << "held about 70,000 ticks: the 16-bit gate holds at its end, it does not wrap";
 }
+
+TEST_F(RecordingTakeTest, TheEngineMovedBackDuringATakeLosesNothing)
+{
+    RecordingTake::Settings s;
+    s.track = 2;
+    s.replace = true;
+    s.hasStart = true;
+    s.start = Position(6, 0);
+    take->Begin(s);
+    clock.WarmUp();
+    PlayUntil(6 * Measure + 500);
+    Play(70, 100);
+    Play(70, 0);
+    // A track window locates the engine back to 3:0 while the take runs.
+    player->PlayAtHS(3, 0);
+    clock.WarmUp();
+    PlayUntil(3 * Measure + 200);
+    Play(71, 100);
+    Play(71, 0);
+    PlayUntil(3 * Measure + 400);
+    player->Pause();
+    ASSERT_NO_THROW(take->Finish());
+    auto notes = Notes();
+    EXPECT_TRUE(std::is_sorted(notes.begin(), notes.end(), [](auto a, auto b) { return a.first < b.first; }));
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](auto n) { return n.second == 70; }), 1);
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](auto n) { return n.second == 71; }), 1);
+    undo->Undo();
+    EXPECT_EQ(Notes().size(), 12u);
+}
