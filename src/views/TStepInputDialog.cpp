@@ -60,8 +60,8 @@ TStepInputDialog::TStepInputDialog(MessageTarget& window, QWidget* parent) : QDi
     advanceButton->setObjectName(QStringLiteral("id%1").arg(AdvanceId));
     closeButton->setObjectName(QStringLiteral("id%1").arg(CloseId));
 
-    connect(backButton, &QPushButton::clicked, this,
-        [this] { this->window.Post(UM_STEP, static_cast<uintptr_t>(-2), 0); });
+    connect(
+        backButton, &QPushButton::clicked, this, [this] { this->window.Post(UM_STEP, static_cast<uintptr_t>(-2), 0); });
     connect(advanceButton, &QPushButton::clicked, this,
         [this] { this->window.Post(UM_STEP, static_cast<uintptr_t>(-3), 0); });
     // Escape rejects the dialog: both close the window.

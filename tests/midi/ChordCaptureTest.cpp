@@ -30,8 +30,7 @@ TEST(ChordCapture, PostsOneChordWhenTheLastKeyIsReleased)
         std::vector<std::pair<intptr_t, intptr_t>> steps;
     };
     const Case cases[] = {
-        {"overlapping keys make one chord",
-            {On(60, 90), On(64, 91), Off(64), On(67, 92, 9), Off(60), Off(67)},
+        {"overlapping keys make one chord", {On(60, 90), On(64, 91), Off(64), On(67, 92, 9), Off(60), Off(67)},
             {{-1, 0}, {0, 90 << 16 | 60}, {0, 91 << 16 | 64}, {0, 92 << 16 | 67}, {1, 0}}},
         {"a key twice is stored once with its first velocity, released twice",
             {On(60, 80), On(60, 120), Off(60), Off(60)}, {{-1, 0}, {0, 80 << 16 | 60}, {1, 0}}},

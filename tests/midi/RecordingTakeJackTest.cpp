@@ -44,7 +44,10 @@ TEST_F(RecordingTakeJackTest, ATakeRecordsWhatIsPlayedAndTheEchoFollowsTheRecord
     ASSERT_TRUE(input->IsOpen());
     // Until the connection is live: probes (a note-off that records nothing) until one arrives.
     const uint32_t probe = 0x8Fu | (126u << 8);
-    ASSERT_TRUE(WaitUntilConnected([&] { keyboard.Send({0x8F, 126, 0}); },
+    ASSERT_TRUE(WaitUntilConnected(
+        [&] {
+            keyboard.Send({0x8F, 126, 0});
+        },
         [&](int ms) {
             auto message = window.Take(ms);
             return message && static_cast<uint32_t>(message->lParam) == probe;

@@ -102,8 +102,8 @@ TEST_F(ExclusiveReceptionTest, OkInsertsTheExclusivesAtTheCursorRowInOrderAsOneU
         },
         true);
 
-    const std::vector<std::pair<int, std::vector<uint8_t>>> expected = {{60, {}}, {EVENT_EXCLUSIVE, first},
-        {EVENT_EXCLUSIVE, second}, {62, {}}, {64, {}}, {EVENT_END, {}}};
+    const std::vector<std::pair<int, std::vector<uint8_t>>> expected
+        = {{60, {}}, {EVENT_EXCLUSIVE, first}, {EVENT_EXCLUSIVE, second}, {62, {}}, {64, {}}, {EVENT_END, {}}};
     EXPECT_EQ(Events(), expected);
     const EventList& events = host.song.Events(1);
     EXPECT_EQ(events.Get(1)->time, 3840u) << "at the cursor row's time";

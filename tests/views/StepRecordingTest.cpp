@@ -185,13 +185,10 @@ TEST_F(StepRecordingTest, GateFollowsDurationWithoutWrapping)
         int32_t gate;
     };
     const Case cases[] = {
-        {240, "80", 192},
-        {480, "100", 480},
-        {240, "-20", 0},    // a negative Duration counts as 0
-        {240, "abc", 0},    // not a number
-        {1920, "5000", 65535}, // 96,000 ticks hold at the longest gate
-        {1920, "99999999999999", 65535},
-        {7, "50", 3}, // truncating
+        {240, "80", 192}, {480, "100", 480}, {240, "-20", 0}, // a negative Duration counts as 0
+        {240, "abc", 0},                                      // not a number
+        {1920, "5000", 65535},                                // 96,000 ticks hold at the longest gate
+        {1920, "99999999999999", 65535}, {7, "50", 3},        // truncating
     };
     for (const Case& c : cases)
         EXPECT_EQ(TStepInputDialog::GateTicks(c.step, QString::fromLatin1(c.duration)), c.gate) << c.duration;
