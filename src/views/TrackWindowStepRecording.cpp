@@ -10,7 +10,9 @@
 #include "base/MessageTarget.h"
 #include "model/EditState.h"
 #include "model/Event.h"
+#include "model/UndoEventDelete.h"
 #include "model/UndoHistory.h"
+#include <algorithm>
 #include "model/VDLFile.h"
 #include "views/TStepInputDialog.h"
 #include "views/TTrackWindow.h"
@@ -103,6 +105,30 @@ void TrackWindowStepRecording::MoveCursor(int64_t ticks)
     host.Edit().SetEditCursor(song.conductor.TicksToPosition(target), host.IsPlaying());
 }
 
+void TrackWindowStepRecording::CommitChord(int32_t track)
+{
+    EventList& events = host.Song().Events(track);
+    // The notes of a chord share one time and each goes after the events
+    // already there, so they lie side by side: undo deletes that range again
+    // (no copy of a long track per chord in the history).
+    const int32_t first = events.IndexOf(chordNotes.front());
+    const int32_t last = first + static_cast<int32_t>(chordNotes.size()) - 1;
+    bool sideBySide = first >= 0;
+    for (size_t k = 0; sideBySide && k < chordNotes.size(); ++k)
+        sideBySide = events.Get(first + static_cast<int32_t>(k)) == chordNotes[k];
+    if (sideBySide) {
+        host.History().ReadyUndo("EVENTDELETE", std::make_unique<UndoEventDelete>(first, last), track, -1);
+        return;
+    }
+    // Otherwise the list as it was before the chord: a copy without its notes.
+    auto before = std::make_unique<EventList>(events);
+    for (int32_t i = before->Count() - 1; i >= 0; --i)
+        if (std::find(chordNotes.begin(), chordNotes.end(), events.Get(i)) != chordNotes.end())
+            before->DeleteRange(i);
+    before->Normalize();
+    host.History().ReadyUndo("TInputWindowBase", std::move(before), track, 0);
+}
+
 void TrackWindowStepRecording::OnStep(intptr_t action, intptr_t note)
 {
     if (!open)
@@ -113,32 +139,32 @@ void TrackWindowStepRecording::OnStep(intptr_t action, intptr_t note)
     const int32_t step = dialog->StepTicks(song.Resolution());
     switch (action) {
     case -1:
-        if (valid) {
-            host.History().ReadyUndo("TInputWindowBase", song.Events(track).Clone(), track, 0);
-            chordPrepared = true;
-            notesInserted = 0;
-        }
+        // The undo record is made when the chord ends, from where its notes went.
+        chordPrepared = valid;
+        chordNotes.clear();
         break;
     case 0: {
         const uint8_t key = static_cast<uint8_t>(note & 0xFF);
         const uint16_t velocity = static_cast<uint16_t>((note >> 16) & 0xFF);
-        if (!valid || velocity == 0)
+        if (!valid || !chordPrepared || velocity == 0)
             break;
         EventList& events = song.Events(track);
         const uint16_t gate = static_cast<uint16_t>(dialog->GateTicks(step));
-        events.Insert(std::make_unique<Event>(key, 0, 0, gate, velocity), host.Edit().EditCursor());
+        chordNotes.push_back(
+            events.Insert(std::make_unique<Event>(key, 0, 0, gate, velocity), host.Edit().EditCursor()));
         events.Normalize();
-        ++notesInserted;
         break;
     }
     case 1:
         // An empty chord (a release of a key pressed before the window opened)
         // only moves the cursor: it adds no undo step and keeps the redo side.
-        if (chordPrepared && valid && notesInserted > 0) {
+        if (chordPrepared && valid && !chordNotes.empty()) {
+            CommitChord(track);
             Broadcast(Notification::TrackEvents, track, -1);
             host.History().AddUndoBuffer();
         }
         chordPrepared = false;
+        chordNotes.clear();
         MoveCursor(step);
         break;
     case -2:

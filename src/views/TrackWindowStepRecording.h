@@ -1,9 +1,11 @@
 #pragma once
 #include <QObject>
 #include <memory>
+#include <vector>
 
 #include "midi/ChordCapture.h"
 
+class Event;
 class MessageTarget;
 class TStepInputDialog;
 class TTrackWindow;
@@ -41,6 +43,8 @@ protected:
 
 private:
     void MoveCursor(int64_t ticks);
+    // The undo record of the chord just inserted.
+    void CommitChord(int32_t track);
 
     class Poster;
     TTrackWindow& window;
@@ -50,5 +54,5 @@ private:
     TStepInputDialog* dialog = nullptr; // a child of the track window
     bool open = false;
     bool chordPrepared = false;
-    int32_t notesInserted = 0;
+    std::vector<const Event*> chordNotes; // inserted since the chord began, in order
 };

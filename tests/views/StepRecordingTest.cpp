@@ -227,3 +227,32 @@ TEST_F(StepRecordingTest, InputArrivingAfterTheWindowClosedIsDropped)
     Deliver();
     EXPECT_TRUE(Notes().empty());
 }
+
+TEST_F(StepRecordingTest, AChordAtAndPastTheTrackEndUndoesAndRedoes)
+{
+    // The track ends at 4:0; chords there and one measure later.
+    for (const Position& at : {Position(4, 0), Position(5, 0)}) {
+        host.edit.SetEditCursor(at);
+        if (!Step().IsOpen())
+            Open();
+        const auto before = host.song.Events(1).Count();
+        On(48, 70);
+        On(52, 71);
+        Off(48);
+        Off(52);
+        Deliver();
+        const EventList& events = host.song.Events(1);
+        ASSERT_EQ(events.Count(), before + 2);
+        EXPECT_EQ(events.Get(events.Count() - 1)->kind, EVENT_END) << "the end stays last";
+        const uint32_t time = static_cast<uint32_t>(host.song.conductor.PositionToTicks(at));
+        EXPECT_EQ(events.Get(events.Count() - 3)->kind, 48);
+        EXPECT_EQ(events.Get(events.Count() - 3)->time, time);
+        EXPECT_EQ(events.Get(events.Count() - 2)->kind, 52);
+        EXPECT_GE(events.Get(events.Count() - 1)->time, time);
+        host.history.Undo();
+        EXPECT_EQ(host.song.Events(1).Count(), before);
+        host.history.Redo();
+        EXPECT_EQ(host.song.Events(1).Count(), before + 2);
+        EXPECT_EQ(host.song.Events(1).Get(before - 1)->kind, 48);
+    }
+}
