@@ -51,17 +51,18 @@ QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
 } // namespace
 
 TRealTimeRecordingDialog::TRealTimeRecordingDialog(RecordingHost& host, QWidget* parent)
-    : QDialog(parent), host(host), endTarget(std::make_unique<EndTarget>(this))
+    : QDialog(parent), host(host), song(host.Song()), endTarget(std::make_unique<EndTarget>(this))
 {
     setWindowTitle(tr("Realtime Recording"));
     setModal(false);
     BuildControls();
-    host.Song().AddLayoutListener(this);
+    song.AddLayoutListener(this);
 }
 
 TRealTimeRecordingDialog::~TRealTimeRecordingDialog()
 {
-    host.Song().RemoveLayoutListener(this);
+    // Not through the host: an owner's adapter may be gone by now.
+    song.RemoveLayoutListener(this);
     // The engine must not post to a dialog that is gone.
     GuiGuard::Run([&] {
         if (take)

@@ -119,6 +119,7 @@ private:
 
     class EndTarget;
     RecordingHost& host;
+    VDLFile& song; // the application's one song, which outlives the dialog
     std::unique_ptr<EndTarget> endTarget;
     std::unique_ptr<RecordingTake> take;
     Player* takePlayer = nullptr;
