@@ -124,8 +124,11 @@ void TRealTimeRecordingDialog::BuildControls()
     endList = new QComboBox(range);
     named(endList, EndListId);
     endList->setEditable(true);
-    for (QComboBox* list : {startList, endList})
+    for (QComboBox* list : {startList, endList}) {
         list->setMinimumWidth(150);
+        // A typed position is read from the field; it does not become a line.
+        list->setInsertPolicy(QComboBox::NoInsert);
+    }
     rangeLayout->addWidget(startCheck, 0, 0);
     rangeLayout->addWidget(startList, 0, 1);
     rangeLayout->addWidget(backButton, 0, 2);

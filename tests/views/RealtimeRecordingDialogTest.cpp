@@ -177,11 +177,14 @@ TEST_F(RealtimeRecordingDialogTest, StartStepsByOneMeasureKeepingTheTick)
         {QStringLiteral("0:120"), TRealTimeRecordingDialog::BackId, "   0:0120"},
         {QStringLiteral("nonsense"), TRealTimeRecordingDialog::ForwardId, "   1:0000"},
     };
+    const int lines = dialog->StartList()->count();
     for (const Case& c : cases) {
         Type(dialog->StartList(), c.typed);
+        QTest::keyClick(dialog->StartList()->lineEdit(), Qt::Key_Return);
         Click(c.button);
         EXPECT_EQ(dialog->StartList()->currentText().toStdString(), c.shown) << c.typed.toStdString();
     }
+    EXPECT_EQ(dialog->StartList()->count(), lines) << "typed positions do not become lines";
 }
 
 TEST_F(RealtimeRecordingDialogTest, TempoScaleAppliesAtOnceAndOutlivesTheDialog)
