@@ -78,6 +78,14 @@ void RecordingTake::StopTake()
     running = false;
 }
 
+bool RecordingTake::Drop()
+{
+    if (!running)
+        return false;
+    StopTake();
+    return true;
+}
+
 void RecordingTake::Abandon()
 {
     player.Pause();
@@ -160,12 +168,8 @@ bool RecordingTake::TrackDeleted(int32_t index)
 {
     if (index > settings.track)
         return false;
-    if (index == settings.track) {
-        const bool wasRunning = running;
-        if (running)
-            Abandon();
-        return wasRunning;
-    }
+    if (index == settings.track)
+        return Drop();
     --settings.track;
     if (running && settings.replace)
         player.recordTrack = settings.track;

@@ -474,9 +474,14 @@ void TRealTimeRecordingDialog::reject()
     GuiGuard::Run([&] { Abandon(); });
 }
 
-void TRealTimeRecordingDialog::ReportLater(const QString& text)
+void TRealTimeRecordingDialog::AbandonLater(const QString& text)
 {
-    QTimer::singleShot(0, this, [this, text] { GuiGuard::Run([&] { host.ReportError(text); }); });
+    QTimer::singleShot(0, this, [this, text] {
+        GuiGuard::Run([&] {
+            Abandon();
+            host.ReportError(text);
+        });
+    });
 }
 
 void TRealTimeRecordingDialog::TrackInserted(int32_t index)
@@ -506,9 +511,11 @@ void TRealTimeRecordingDialog::TrackDeleted(int32_t index)
             trackList->setCurrentIndex(std::min(chosen, trackList->count() - 1));
         }
         if (abandoned) {
-            // The take had nowhere to go: stopped without keeping anything.
-            Abandon();
-            ReportLater(tr("録音中のトラックが削除されたため、録音を中止しました。"));
+            // The take had nowhere to go: dropped at once; the engine is
+            // stopped once the deletion (which may hold the song lock) is over.
+            SetSettingsEnabled(true);
+            pauseButton->setEnabled(false);
+            AbandonLater(tr("録音中のトラックが削除されたため、録音を中止しました。"));
         }
     });
 }
@@ -516,9 +523,10 @@ void TRealTimeRecordingDialog::TrackDeleted(int32_t index)
 void TRealTimeRecordingDialog::SongReset()
 {
     GuiGuard::Run([&] {
-        if (TakeRunning()) {
-            Abandon();
-            ReportLater(tr("曲が新しくなったため、録音を中止しました。"));
+        if (take && take->Drop()) {
+            SetSettingsEnabled(true);
+            pauseButton->setEnabled(false);
+            AbandonLater(tr("曲が新しくなったため、録音を中止しました。"));
         }
         FillLists();
     });

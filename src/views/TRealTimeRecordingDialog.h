@@ -94,8 +94,9 @@ private:
     void TrackInserted(int32_t index) override;
     void TrackDeleted(int32_t index) override;
     void SongReset() override;
-    // Shown once the change that ended the take is over.
-    void ReportLater(const QString& text);
+    // Once the change that ended the take is over: stops playback as
+    // "&Cancel" does and shows why.
+    void AbandonLater(const QString& text);
 
     void BuildControls();
     void Opening(int32_t track);

@@ -2,6 +2,7 @@
 // a pause and the engine's own timer runs: what the user-interface thread
 // merges must be whole (run under ThreadSanitizer as well).
 #include "RecordingOut.h"
+#include "base/AutoLock.h"
 #include "base/MessageQueue.h"
 #include "midi/MidiIn2.h"
 #include "midi/Player.h"
@@ -81,4 +82,34 @@ TEST(RecordingTakeRace, TakesFinishedWhileTheInputThreadPlays)
     }
     EXPECT_GT(merged, initial) << "the last take recorded something";
     EXPECT_FALSE(input.Recording());
+}
+
+// The track manager deletes tracks holding the song lock, while the engine's
+// timer waits for that lock: dropping the take must not wait for the engine.
+TEST(RecordingTakeRace, TheRecordTrackDeletedUnderTheSongLockWhilePlaying)
+{
+    VDLFile song;
+    song.NewSong();
+    RecordingOut out;
+    MessageQueue window;
+    Player player(PlayerApplication {&window, nullptr, nullptr}, &out);
+    player.SetSong(&song);
+    MidiIn2 input(nullptr, MidiInOptions {});
+    UndoHistory undo(song);
+    RecordingTake take(song, player, input, undo, nullptr, nullptr, nullptr);
+    RecordingTake::Settings settings;
+    settings.track = 3;
+    take.Begin(settings);
+    ASSERT_TRUE(player.Playing());
+    {
+        AutoLock lock(song);
+        // Long enough for the timer to be waiting for the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        song.DeleteTrack(3);
+        EXPECT_TRUE(take.TrackDeleted(3));
+    }
+    EXPECT_FALSE(take.Running());
+    EXPECT_FALSE(input.Recording());
+    EXPECT_FALSE(take.Finish()) << "nothing is merged into the track that took its number";
+    player.Pause();
 }

@@ -408,6 +408,7 @@ TEST_F(RealtimeRecordingDialogTest, DeletingTheRecordTrackOrANewSongAbandonsTheT
         EXPECT_TRUE(host.errors.empty()) << "not shown in the middle of the change";
         Deliver();
         EXPECT_EQ(host.errors.size(), 1u) << c.name;
+        EXPECT_FALSE(host.player->playing) << c.name << ": stopped once the change is over";
         Click(TRealTimeRecordingDialog::StopId);
         EXPECT_FALSE(host.undo.CanUndo()) << c.name << ": nothing was merged";
     }
