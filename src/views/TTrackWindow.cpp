@@ -31,6 +31,8 @@
 #include "midi/MIDIOutBase.h"
 #include "views/OperationDialogs.h"
 #include "views/TEventList.h"
+#include "views/TControlWindow.h"
+#include "views/TAllTrackWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
 #include "views/TTrackParameter.h"
@@ -40,6 +42,12 @@
 #include "midi/MidiIn2.h"
 
 namespace {
+bool IsQuickButton(int id)
+{
+    return id >= TControlWindow::QuickButtonFirst
+        && id < TControlWindow::QuickButtonFirst + TControlWindow::QuickButtonCount;
+}
+
 enum class ToolKind { Command, Exclusive, Toggle, Separator };
 struct ToolEntry {
     int command;
@@ -249,12 +257,13 @@ void TTrackWindow::BuildChildren()
         splitter = new QSplitter(Qt::Vertical, this);
         splitter->setChildrenCollapsible(false);
         mainPane = new TInputWindowBase(host, this, splitter);
-        controlPane = new TInputWindowBase(host, this, splitter);
+        controlPane = new TControlWindow(
+            host, this, [this](int32_t module) { return host.FindModule(module); }, splitter);
         splitter->addWidget(mainPane);
         splitter->addWidget(controlPane);
         mainPane->CreateHeader(false);
     } else {
-        mainPane = new TInputWindowBase(host, this, this);
+        mainPane = new TAllTrackWindow(host, this, this);
         mainPane->CreateHeader(true);
     }
     mainPane->setObjectName(QStringLiteral("mainPane"));
@@ -678,7 +687,8 @@ bool TTrackWindow::HandlesCommand(int id) const
     default:
         if (eventList && TEventList::IsInsertCommand(id))
             return true;
-        return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount);
+        return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount)
+            || (controlPane && IsQuickButton(id));
     }
 }
 
@@ -831,6 +841,11 @@ void TTrackWindow::RunCommand(int id)
     if (IsEditCommand(id)) {
         EditCommand(id);
         UpdateToolBar();
+        return;
+    }
+    // The control pane's quick buttons, also when chosen by number.
+    if (controlPane && IsQuickButton(id)) {
+        controlPane->DoCommand(id);
         return;
     }
     if (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount) {
