@@ -21,6 +21,9 @@
 #include "views/TRealTimeRecordingDialog.h"
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowStepRecording.h"
+#include "views/TrackMenu.h"
+#include "views/ViewDocument.h"
+#include "model/EditState.h"
 #include "views/TrackWindowViews.h"
 
 namespace {
@@ -148,4 +151,39 @@ TEST_F(RecordingApp, ExclusiveReceptionMarksTheSongModifiedAndUndoesInOneStep)
     app->Doc().undo.Undo();
     EXPECT_EQ(app->Doc().song.Events(2).Count(), before);
     EXPECT_FALSE(app->Doc().undo.CanUndo());
+}
+
+namespace {
+// The document as the track manager's menu edits it.
+struct DocumentView : ViewDocument {
+    explicit DocumentView(TVardelApplication& app) : app(app) {}
+    VDLFile& Song() override { return app.Doc().song; }
+    EditState& Edit() override { return app.Doc().edit; }
+    UndoHistory& History() override { return app.Doc().undo; }
+    bool IsPlaying() const override { return app.IsPlaying(); }
+    void MoveStartPoint(const Position&) override {}
+    TVardelApplication& app;
+};
+} // namespace
+
+TEST_F(RecordingApp, TheTrackManagerMovesAndDeletesTheRecordTrackDuringATake)
+{
+    StartWithViews();
+    window->ShowTrack(4);
+    window->DoCommand(Cmd::Record);
+    TRealTimeRecordingDialog* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->Button(TRealTimeRecordingDialog::RecordId), Qt::LeftButton);
+    ASSERT_TRUE(dialog->TakeRunning());
+    DocumentView view(*app);
+    // The menu holds the song lock while the engine's timer runs.
+    ASSERT_TRUE(TrackMenu::InsertTrack(view, 2));
+    EXPECT_TRUE(dialog->TakeRunning());
+    EXPECT_EQ(dialog->RecordTrack(), 5);
+    EXPECT_EQ(app->Input().ThruTrack(), 5);
+    ASSERT_TRUE(TrackMenu::DeleteTrack(view, 5));
+    EXPECT_FALSE(dialog->TakeRunning());
+    Deliver();
+    EXPECT_FALSE(app->Engine()->Playing());
+    ASSERT_EQ(ui.messages.size(), 1u);
 }
