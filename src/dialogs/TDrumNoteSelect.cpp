@@ -21,6 +21,12 @@ TDrumNoteSelect::TDrumNoteSelect(QWidget* parent, const std::vector<QString>& li
     for (const QString& line : lines)
         list->addItem(line);
     layout->addWidget(list, 1);
+    // Most sets name only a stretch in the middle: show the first named note.
+    for (int i = 0; i < list->count(); ++i)
+        if (!list->item(i)->text().isEmpty()) {
+            list->scrollToItem(list->item(i), QAbstractItemView::PositionAtTop);
+            break;
+        }
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(tr("キャンセル"), QDialogButtonBox::RejectRole);

@@ -11,8 +11,10 @@
 #include "base/AutoLock.h"
 #include "base/TextCodec.h"
 #include "config/ModuleManager.h"
+#include "config/PluginBlockView.h"
 #include "config/PluginManager.h"
 #include "dialogs/TDrumNoteSelect.h"
+#include "dialogs/TSelectPlugin.h"
 #include "model/EditState.h"
 #include "model/EventList.h"
 #include "model/ParseLength.h"
@@ -102,11 +104,15 @@ void TEventList::HandleKey(QKeyEvent* event)
     const int key = event->key();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
-    if (HandleCommandKey(key, shift, control))
-        return;
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
         return;
-    ClearSelectionOnKey();
+    // Every key but those that extend the range drops the selection.
+    const bool extends = shift && !control
+        && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+    if (!extends)
+        ClearSelectionOnKey();
+    if (HandleCommandKey(key, shift, control))
+        return;
     const QString text = event->text();
     if (!control && text.size() == 1 && text[0].unicode() >= 32)
         HandleCharacter(text[0].toUpper());
@@ -350,10 +356,9 @@ void TEventList::InsertNoteAtEnd(QChar first)
             }
         }
     }
-    if (first.isNull())
-        PrepareListUndo();
-    else
-        PrepareInsertUndo(index, index);
+    // The new note's step moves the end on: undo must put the whole list
+    // back, so that the end returns to its time as well.
+    PrepareListUndo();
     Event* note = events->InsertAt(
         Make(static_cast<uint8_t>(number), 0, static_cast<uint16_t>(std::min(gate, MaxGate)), velocity), index);
     events->Normalize();
@@ -428,7 +433,8 @@ void TEventList::StepField(int delta, bool large)
     case ValueColumn:
         if (event->kind == EVENT_PLUGIN) {
             const PluginManager* plugins = owner.Plugins();
-            if (!plugins)
+            // The record's value is unsigned: a step below 0 is skipped, not wrapped.
+            if (!plugins || int64_t(PluginBlockView::Value(event->Data())) + step < 0)
                 return;
             PrepareListUndo();
             AutoLock hold(events->Lock());
@@ -932,8 +938,20 @@ void TEventList::InsertDrumTemplate()
 
 void TEventList::InsertPluginData()
 {
-    // Plug-in data comes from the plug-in selection dialog, which is not part
-    // of this view; without it nothing is inserted.
+    const PluginManager* plugins = owner.Plugins();
+    if (!plugins || CursorEventIndex() < 0)
+        return;
+    TSelectPlugin dialog(this, *plugins);
+    if (dialog.exec() != QDialog::Accepted || !dialog.ChosenPlugin())
+        return;
+    EventList made;
+    if (!plugins->GeneratePluginEvents(dialog.ChosenPlugin(), dialog.ChosenGroup(), static_cast<QWidget*>(this), made))
+        return;
+    std::vector<const Event*> generated;
+    for (int32_t i = 0; i < made.Count(); ++i)
+        if (const Event* event = made.Get(i); event && event->kind == EVENT_PLUGIN)
+            generated.push_back(event);
+    InsertEventsAtCursor(generated);
 }
 
 void TEventList::InsertCommand(int id)

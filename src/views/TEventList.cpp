@@ -15,7 +15,9 @@
 #include "base/AutoLock.h"
 #include "base/TextCodec.h"
 #include "config/ModuleManager.h"
+#include "config/PluginManager.h"
 #include "dialogs/EditEvent.h"
+#include "dialogs/TLyricPageDialog.h"
 #include "formats/EventRowText.h"
 #include "model/EditState.h"
 #include "model/EventList.h"
@@ -45,16 +47,26 @@ QColor FromColorRef(uint32_t colour)
 
 QString Decode(const std::string& bytes) { return QString::fromStdString(TextCodec::Cp932ToUtf8(bytes)); }
 
-// A cell drawn opaque on the row's background from x, clipped at right.
-void Cell(QPainter& painter, int x, int right, int y, int height, const QString& text, const QColor& ink,
-    const QColor& background)
+// Text of a cell from x, clipped at right (the row's background is drawn already).
+void Text(QPainter& painter, int x, int right, int y, int height, const QString& text, const QColor& ink)
 {
-    if (right <= x)
+    if (right <= x || text.isEmpty())
         return;
-    const QRect rect(x, y, right - x, height);
-    painter.fillRect(rect, background);
     painter.setPen(ink);
-    painter.drawText(rect.adjusted(0, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    // Short ASCII text fits its cell in a fixed-pitch font and takes the
+    // plain (unclipped) path; anything else is clipped to the cell.
+    bool plain = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    const QFontMetrics metrics = painter.fontMetrics();
+    if (plain && text.size() * metrics.horizontalAdvance(QLatin1Char('0')) <= right - x) {
+        painter.drawText(QPoint(x, y + 1 + metrics.ascent()), text);
+        return;
+    }
+    painter.drawText(QRect(x, y + 1, right - x, height - 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 } // namespace
 
@@ -63,6 +75,8 @@ TEventList::TEventList(ViewDocument& document, EventListOwner& owner, QWidget* p
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Every paint covers the whole client area.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(300, 400);
     verticalBar = new QScrollBar(Qt::Vertical, this);
     verticalBar->setFocusPolicy(Qt::NoFocus);
@@ -88,7 +102,11 @@ void TEventList::SetListFont(const QFont& newFont)
     update();
 }
 
-QString TEventList::HeaderLine() { return QStringLiteral(" Meas Tick Step Event           Gate   Vel/Value"); }
+QString TEventList::HeaderLine()
+{
+    // The column headers in their character columns.
+    return QCoreApplication::translate("TEventList", " Meas Tick Step Event           Gate   Vel/Value");
+}
 
 const ModuleInformation* TEventList::Module() const
 {
@@ -394,22 +412,24 @@ void TEventList::PaintRow(QPainter& painter, int32_t row, int y, bool& alternate
     const QColor nameInk = highlighted ? Qt::white : (text.rowColour ? rowInk : FromColorRef(text.colour));
     const int h = rowHeight;
     const int w = characterWidth;
-    Cell(painter, 0, 11 * w, y, h, QStringLiteral(" %1").arg(Decode(text.position).left(9), 9), rowInk, background);
-    Cell(painter, 11 * w, 16 * w, y, h, Decode(text.step), rowInk, background);
+    // The row is filled once; the cells are then drawn in three runs: position
+    // and step, the name (cut where the gate or value cell starts), and the
+    // gate and value.
+    painter.fillRect(QRect(0, y, std::max(width(), 49 * w), h), background);
+    const QString left = QStringLiteral(" %1 %2").arg(Decode(text.position).left(9), 9).arg(Decode(text.step), 4);
+    Text(painter, 0, 16 * w, y, h, left, rowInk);
     const QString name = Decode(text.name);
     if (text.gate.empty() && text.value.empty()) {
-        Cell(painter, 16 * w, 49 * w, y, h, name, nameInk, background);
+        Text(painter, 16 * w, 49 * w, y, h, name, nameInk);
     } else if (text.gate.empty()) {
-        Cell(painter, 16 * w, 38 * w, y, h, name, nameInk, background);
-        Cell(painter, 37 * w, 49 * w, y, h, Decode(text.value).left(11).rightJustified(11) + ' ', nameInk, background);
+        Text(painter, 16 * w, 37 * w, y, h, name, nameInk);
+        Text(painter, 37 * w, 49 * w, y, h, Decode(text.value).left(11).rightJustified(11), nameInk);
     } else {
-        Cell(painter, 16 * w, 32 * w, y, h, name, nameInk, background);
-        Cell(painter, 31 * w, 38 * w, y, h, Decode(text.gate).left(6).rightJustified(6), nameInk, background);
-        Cell(painter, 37 * w, 49 * w, y, h, Decode(text.value).left(11).rightJustified(11) + ' ', nameInk, background);
+        Text(painter, 16 * w, 31 * w, y, h, name, nameInk);
+        const QString numbers
+            = Decode(text.gate).left(6).rightJustified(6) + Decode(text.value).left(11).rightJustified(11);
+        Text(painter, 31 * w, 49 * w, y, h, numbers, nameInk);
     }
-    const int right = 49 * w;
-    if (width() > right)
-        painter.fillRect(QRect(right, y, width() - right, h), background);
 }
 
 void TEventList::paintEvent(QPaintEvent*)
@@ -419,7 +439,8 @@ void TEventList::paintEvent(QPaintEvent*)
         painter.setFont(font);
         const int clientWidth = width() - (verticalBar->isVisible() ? verticalBar->width() : 0);
         painter.setClipRect(0, 0, clientWidth, height());
-        painter.fillRect(rect(), QColor(192, 192, 192));
+        // Light grey shows only in the header row: the rows and the white below cover the rest.
+        painter.fillRect(QRect(0, 0, width(), rowHeight), QColor(192, 192, 192));
         painter.setPen(Qt::black);
         painter.drawText(QRect(0, 0, clientWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop, HeaderLine());
         painter.drawLine(0, rowHeight - 1, clientWidth, rowHeight - 1);
@@ -478,8 +499,8 @@ void TEventList::RepaintRow(int32_t row)
             update();
         return;
     }
-    // The alternating colour depends on the rows above: repaint from there.
-    update(QRect(0, (row - topRow + 1) * rowHeight, width(), height()));
+    // An edit in place keeps the event's time, so no other row changes colour.
+    update(QRect(0, (row - topRow + 1) * rowHeight, width(), rowHeight));
 }
 
 void TEventList::resizeEvent(QResizeEvent* event)
@@ -727,6 +748,24 @@ void TEventList::EditCursorEvent()
     EditEventContext context;
     context.modules = owner.Modules();
     context.out = owner.Output();
+    const PluginManager* plugins = owner.Plugins();
+    context.otherEditor = [plugins](QWidget* parent, EventList& list, int32_t at) {
+        Event* edited = list.Get(at);
+        if (!edited)
+            return 0;
+        if (edited->kind == EVENT_WRD_PAGE) {
+            TLyricPageDialog dialog(parent, edited->Data());
+            if (dialog.exec() != QDialog::Accepted)
+                return 2;
+            AutoLock hold(list.Lock());
+            if (Event* again = list.At(at) == edited ? edited : nullptr)
+                again->SetData(dialog.Block());
+            return 1;
+        }
+        if (edited->kind == EVENT_PLUGIN && plugins)
+            return plugins->EditPluginEvent(parent, *edited) == 0 ? 1 : 2;
+        return 0;
+    };
     const int result = EditEvent(*events, index, this, context);
     if (result != 1 && result != 6)
         return;
