@@ -7,6 +7,8 @@
 #include "views/MonitorSource.h"
 #include "views/ViewDocument.h"
 
+class MessageTarget;
+class MidiIn2;
 class Event;
 class MIDIOutBase;
 class ModuleManager;
@@ -51,6 +53,14 @@ public:
     virtual void ReportError(const QString& text) = 0;
     // The piano roll's preview, modules, note dialog and defaults; null for none.
     virtual PianorollServices* Pianoroll() { return nullptr; }
+    // The MIDI input for step recording: given to one window at a time (false
+    // when another holds it; null gives it back). Without an input nothing is given.
+    virtual bool SetInputWindow(MessageTarget*) { return false; }
+    virtual MessageTarget* InputWindow() const { return nullptr; }
+    // A window holds the input, or something else has claimed it.
+    virtual bool InputHeld() const { return true; }
+    // The input exclusive reception records from; null when there is none.
+    virtual MidiIn2* ReceptionInput() { return nullptr; }
 
     // What the event list uses; a host without modules, plug-ins or output
     // keeps the defaults (names from numbers, nothing sent).
