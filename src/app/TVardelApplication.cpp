@@ -138,13 +138,13 @@ bool TVardelApplication::RunOpeningSteps()
     openingDialog->show();
     QtUserInterface overDialog(openingDialog);
     UserInterface& messages = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overDialog) : ui;
-    openingDialog->Announce(QStringLiteral("Initializing MIDI IN ports"));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Initializing MIDI IN ports"));
     OpenMidiIn(messages);
-    openingDialog->Announce(QStringLiteral("Initializing MIDI Out ports"));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Initializing MIDI Out ports"));
     OpenMidiOut(messages);
-    openingDialog->Announce(QStringLiteral("Loading Virtual control change table"));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Loading Virtual control change table"));
     ReloadModules();
-    openingDialog->Announce(QStringLiteral("Loading Plugin Modules..."));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Loading Plugin Modules..."));
     try {
         pluginManager = std::make_unique<PluginManager>(Paths::ExecutableDir());
     } catch (const VardelError& error) {

@@ -17,7 +17,7 @@ usr="$work/root/usr"
 id=org.vardel.Vardel
 
 for f in bin/vardel bin/vardel-cli lib/vardel/vardel lib/vardel/vardel-cli lib/vardel/librcpcv.so \
-  lib/vardel/SysExLibrary.VPG lib/vardel/vardel.ini lib/vardel/vardel.mtb lib/vardel/gm_inst.txt \
+  lib/vardel/SysExLibrary.VPG lib/vardel/translations/vardel_en.qm lib/vardel/vardel.ini lib/vardel/vardel.mtb lib/vardel/gm_inst.txt \
   share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg share/mime/packages/$id.xml \
   share/metainfo/$id.metainfo.xml share/man/man1/vardel-cli.1; do
   [ -e "$usr/$f" ] || fail "$f is not installed"
@@ -48,7 +48,8 @@ cli="$usr/bin/vardel-cli"
 grep -q . "$work/info.txt" || fail "installed info printed nothing"
 
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  "$usr/bin/vardel" --screenshot "$work/shot.png" "$work/song.vdl" 2>"$work/vardel.log" \
+  "$usr/bin/vardel" --screenshot "$work/shot.png" --language en "$work/song.vdl" 2>"$work/vardel.log" \
   || { cat "$work/vardel.log" >&2; fail "installed vardel --screenshot"; }
+! grep -q "translation in" "$work/vardel.log" || { cat "$work/vardel.log" >&2; fail "the installed English translation was not found"; }
 [ "$(head -c 8 "$work/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG written"
 echo "install test: installed tree under $usr works"
