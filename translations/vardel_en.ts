@@ -1090,6 +1090,26 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>THelpWindow</name>
+    <message>
+        <source>manual/ja/index.html</source>
+        <comment>the manual of this language, beside the executable</comment>
+        <translation>manual/en/index.html</translation>
+    </message>
+    <message>
+        <source>Vardel ユーザーズマニュアル</source>
+        <translation>Vardel User&apos;s Manual</translation>
+    </message>
+    <message>
+        <source>ブラウザで開く</source>
+        <translation>Open in Browser</translation>
+    </message>
+    <message>
+        <source>マニュアルが見つかりません: %1</source>
+        <translation>The manual was not found: %1</translation>
+    </message>
+</context>
+<context>
     <name>TInputWindowBase</name>
     <message>
         <source>V=%1</source>

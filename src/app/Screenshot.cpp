@@ -107,6 +107,11 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
         // The dialog runs modally; the picture is taken from inside its loop.
         QTimer::singleShot(settleMs, frame, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
+            // A modeless window (the manual) is the top-level window a command opened.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (!dialog && window != frame && window->isVisible() && !qobject_cast<QMenu*>(window)
+                    && window->objectName() == QLatin1String("manual"))
+                    dialog = window;
             if (!dialog) {
                 std::fprintf(stderr, "vardel: %s opened no dialog\n", options.dialog.c_str());
                 result = 1;

@@ -21,6 +21,7 @@
 #include "config/MainFrameRect.h"
 #include "config/SettingsStore.h"
 #include "dialogs/TAboutDialog.h"
+#include "app/THelpWindow.h"
 #include "dialogs/TMIDIOUTDialog.h"
 #include "dialogs/TMonitorDialog.h"
 #include "dialogs/TPropertySheet.h"
@@ -360,6 +361,11 @@ const std::vector<TVardelApplication::AppCommand>& TVardelApplication::Commands(
             [](App& app, int) {
                 TAboutDialog about(app.mainFrame.get());
                 about.exec();
+            }},
+        {Cmd::Help, Cmd::Help,
+            [](App& app, int) {
+                if (const QString missing = ShowManual(app.mainFrame.get()); !missing.isEmpty())
+                    app.ui.Message(missing.toStdString(), DefaultMessageCaption, MessageButtons::Ok);
             }},
         // Menu entries without a function of their own: taken, so they stay enabled.
         {Cmd::SetupNone2002, Cmd::SetupNone2002, [](App&, int) {}},

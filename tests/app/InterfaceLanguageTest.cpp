@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTextBrowser>
 
 #include "ApplicationFixture.h"
+#include "app/THelpWindow.h"
 #include "app/TMainFrame.h"
 #include "dialogs/TLanguageDialog.h"
 #include "dialogs/TMIDIOUTDialog.h"
@@ -135,5 +137,32 @@ TEST(LanguagePage, ShowsAndStoresTheSetting)
         page.LanguageBox()->setCurrentIndex(c.chosen);
         page.Store();
         EXPECT_EQ(data.language, c.result);
+    }
+}
+
+// Help opens the manual beside the main window, in the interface language, and
+// a second Help raises the same window.
+TEST_F(ApplicationTest, HelpShowsTheManualOfTheInterfaceLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* documentTitle;
+    };
+    const Case cases[] = {{"ja", "Vardel ユーザーズマニュアル"}, {"en", "Vardel User's Manual"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        InterfaceTranslation translation;
+        ASSERT_TRUE(translation.Load(c.language, translations));
+        translation.Install();
+        Start();
+        TMainFrame* frame = app->MainWindow();
+        frame->ExecuteCommand(Cmd::Help);
+        frame->ExecuteCommand(Cmd::Help);
+        const QList<THelpWindow*> windows = frame->findChildren<THelpWindow*>();
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_TRUE(windows.front()->isVisible());
+        EXPECT_EQ(windows.front()->Browser()->documentTitle(), QString::fromUtf8(c.documentTitle));
+        EXPECT_TRUE(ui.messages.empty());
+        app.reset();
     }
 }

@@ -17,7 +17,7 @@ usr="$work/root/usr"
 id=org.vardel.Vardel
 
 for f in bin/vardel bin/vardel-cli lib/vardel/vardel lib/vardel/vardel-cli lib/vardel/librcpcv.so \
-  lib/vardel/SysExLibrary.VPG lib/vardel/translations/vardel_en.qm lib/vardel/vardel.ini lib/vardel/vardel.mtb lib/vardel/gm_inst.txt \
+  lib/vardel/SysExLibrary.VPG lib/vardel/translations/vardel_en.qm lib/vardel/manual/en/index.html lib/vardel/manual/ja/index.html lib/vardel/vardel.ini lib/vardel/vardel.mtb lib/vardel/gm_inst.txt \
   share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg share/mime/packages/$id.xml \
   share/metainfo/$id.metainfo.xml share/man/man1/vardel-cli.1; do
   [ -e "$usr/$f" ] || fail "$f is not installed"
