@@ -2,7 +2,8 @@
 # check_translations.sh LUPDATE SOURCE_DIR TS_FILE
 # Runs lupdate over the sources into a copy of TS_FILE and fails when the copy
 # holds an entry without a finished translation (a new text, or one not yet
-# translated) or an entry whose text the sources no longer have.
+# translated) or an entry whose text the sources no longer have, or when a class
+# calls tr() without the macro that gives it its own translation context.
 set -euo pipefail
 lupdate=$1
 source=$2
@@ -11,7 +12,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy="$work/$(basename "$ts")"
 cp "$ts" "$copy"
-(cd "$source" && "$lupdate" -silent -locations none -no-ui-lines src -ts "$copy")
+(cd "$source" && "$lupdate" -silent -locations none -no-ui-lines src -ts "$copy") 2>"$work/lupdate.log"
+# tr() in a class without Q_OBJECT or Q_DECLARE_TR_FUNCTIONS runs in its base
+# class's context, where the translation is never found.
+if grep -q "lacks Q_OBJECT" "$work/lupdate.log"; then
+  grep "lacks Q_OBJECT" "$work/lupdate.log"
+  echo "add Q_OBJECT or Q_DECLARE_TR_FUNCTIONS(Class) to these classes: their tr() texts would stay untranslated"
+  exit 1
+fi
 python3 - "$copy" <<'PY'
 import sys
 import xml.etree.ElementTree as ET
