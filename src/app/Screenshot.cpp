@@ -107,10 +107,9 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
         // The dialog runs modally; the picture is taken from inside its loop.
         QTimer::singleShot(settleMs, frame, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
-            // A modeless window (the manual) is the top-level window a command opened.
+            // The manual (Help) is a modeless window of its own.
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (!dialog && window != frame && window->isVisible() && !qobject_cast<QMenu*>(window)
-                    && window->objectName() == QLatin1String("manual"))
+                if (!dialog && window->isVisible() && window->objectName() == QLatin1String("manual"))
                     dialog = window;
             if (!dialog) {
                 std::fprintf(stderr, "vardel: %s opened no dialog\n", options.dialog.c_str());

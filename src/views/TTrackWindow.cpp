@@ -1,5 +1,6 @@
 #include "views/TTrackWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
