@@ -998,6 +998,21 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TCCSetting</name>
+    <message>
+        <source>1 以上の整数を入力してください</source>
+        <translation>Enter a whole number of 1 or more</translation>
+    </message>
+    <message>
+        <source>コントロールウィンドウの設定</source>
+        <translation>Control Pane Settings</translation>
+    </message>
+    <message>
+        <source>曲線/直線のインターバル</source>
+        <translation>Curve and line interval</translation>
+    </message>
+</context>
+<context>
     <name>TConductorDialog</name>
     <message>
         <source>Conductor / Marker</source>
@@ -1014,6 +1029,53 @@ Random</translation>
     <message>
         <source>Edit</source>
         <translation>Edit</translation>
+    </message>
+</context>
+<context>
+    <name>TControlWindow</name>
+    <message>
+        <source>10:Pan</source>
+        <translation>10:Pan</translation>
+    </message>
+    <message>
+        <source>11:Exp.</source>
+        <translation>11:Exp.</translation>
+    </message>
+    <message>
+        <source>131:M.Vol.</source>
+        <translation>131:M.Vol.</translation>
+    </message>
+    <message>
+        <source>1:Mod.</source>
+        <translation>1:Mod.</translation>
+    </message>
+    <message>
+        <source>64:Hold</source>
+        <translation>64:Hold</translation>
+    </message>
+    <message>
+        <source>71:Res.</source>
+        <translation>71:Res.</translation>
+    </message>
+    <message>
+        <source>74:LPF</source>
+        <translation>74:LPF</translation>
+    </message>
+    <message>
+        <source>7:Vol.</source>
+        <translation>7:Vol.</translation>
+    </message>
+    <message>
+        <source>P.Bend</source>
+        <translation>P.Bend</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Velocity</source>
+        <translation>Velocity</translation>
     </message>
 </context>
 <context>
@@ -1114,6 +1176,18 @@ Random</translation>
     <message>
         <source>V=%1</source>
         <translation>V=%1</translation>
+    </message>
+    <message>
+        <source> (%3d:%-4d =&gt; %3d:%-4d)</source>
+        <translation> (%3d:%-4d =&gt; %3d:%-4d)</translation>
+    </message>
+    <message>
+        <source> C</source>
+        <translation> C</translation>
+    </message>
+    <message>
+        <source>%3d:%-4d</source>
+        <translation>%3d:%-4d</translation>
     </message>
 </context>
 <context>

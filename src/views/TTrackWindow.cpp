@@ -30,6 +30,7 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandTable.h"
 #include "views/OperationDialogs.h"
+#include "views/TControlWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
 #include "views/TTrackParameter.h"
@@ -44,6 +45,12 @@ void FitPopupToItems(QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
     box->view()->setMinimumWidth(widest + 2 * box->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+bool IsQuickButton(int id)
+{
+    return id >= TControlWindow::QuickButtonFirst
+        && id < TControlWindow::QuickButtonFirst + TControlWindow::QuickButtonCount;
 }
 
 enum class ToolKind { Command, Exclusive, Toggle, Separator };
@@ -254,7 +261,8 @@ void TTrackWindow::BuildChildren()
         splitter = new QSplitter(Qt::Vertical, this);
         splitter->setChildrenCollapsible(false);
         mainPane = new TInputWindowBase(host, this, splitter);
-        controlPane = new TInputWindowBase(host, this, splitter);
+        controlPane = new TControlWindow(
+            host, this, [this](int32_t module) { return host.FindModule(module); }, splitter);
         splitter->addWidget(mainPane);
         splitter->addWidget(controlPane);
         mainPane->CreateHeader(false);
@@ -674,7 +682,8 @@ bool TTrackWindow::HandlesCommand(int id) const
     case PlayId:
         return true;
     default:
-        return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount);
+        return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount)
+            || (controlPane && IsQuickButton(id));
     }
 }
 
@@ -817,6 +826,11 @@ void TTrackWindow::RunCommand(int id)
     if (IsEditCommand(id)) {
         EditCommand(id);
         UpdateToolBar();
+        return;
+    }
+    // The control pane's quick buttons, also when chosen by number.
+    if (controlPane && IsQuickButton(id)) {
+        controlPane->DoCommand(id);
         return;
     }
     if (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount) {

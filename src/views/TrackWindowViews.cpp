@@ -82,6 +82,10 @@ public:
             table.controls[i] = {controls[i].value_min, controls[i].value_max, controls[i].value_offset};
         return table;
     }
+    const ModuleInformation* FindModule(int32_t module) const override
+    {
+        return app.Modules().TryFindModule(module, true);
+    }
     OperationDialogs* Dialogs() override { return InstalledOperationDialogs(); }
     void RouteCommand(int32_t command, QWidget* origin) override
     {
