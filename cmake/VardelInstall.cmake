@@ -39,7 +39,7 @@ install(FILES ${desktop_dir}/vardel.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/ico
 install(FILES ${desktop_dir}/${VARDEL_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
   RENAME ${VARDEL_APP_ID}.xml)
 install(FILES ${desktop_dir}/${VARDEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${desktop_dir}/vardel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${desktop_dir}/vardel.1 ${desktop_dir}/vardel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # cpack -G DEB in the build folder makes the Debian package.
 set(CPACK_GENERATOR DEB)

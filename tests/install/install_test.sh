@@ -19,7 +19,7 @@ id=org.vardel.Vardel
 for f in bin/vardel bin/vardel-cli lib/vardel/vardel lib/vardel/vardel-cli lib/vardel/librcpcv.so \
   lib/vardel/SysExLibrary.VPG lib/vardel/translations/vardel_en.qm lib/vardel/manual/en/index.html lib/vardel/manual/ja/index.html lib/vardel/vardel.ini lib/vardel/vardel.mtb lib/vardel/gm_inst.txt \
   share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg share/mime/packages/$id.xml \
-  share/metainfo/$id.metainfo.xml share/man/man1/vardel-cli.1; do
+  share/metainfo/$id.metainfo.xml share/man/man1/vardel.1 share/man/man1/vardel-cli.1; do
   [ -e "$usr/$f" ] || fail "$f is not installed"
 done
 for f in bin/vardel bin/vardel-cli; do
@@ -37,7 +37,9 @@ xmllint --noout "$usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "the ic
 XDG_DATA_DIRS="$usr/share" XDG_DATA_HOME="$work/home/.local/share" update-mime-database "$usr/share/mime" 2>"$work/mime.log" || { cat "$work/mime.log" >&2; fail "update-mime-database"; }
 [ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database complained"; }
 grep -q 'application/x-vardel-song:\*\.vdl' "$usr/share/mime/globs" || fail "no glob for .vdl songs"
-man -l "$usr/share/man/man1/vardel-cli.1" 2>&1 >/dev/null | grep . && fail "man reports problems in vardel-cli.1"
+for page in vardel vardel-cli; do
+  if man -l "$usr/share/man/man1/$page.1" 2>&1 >/dev/null | grep .; then fail "man reports problems in $page.1"; fi
+done
 
 # Through the bin/ link, a Recomposer song converts only when librcpcv.so is found
 # in the installed program directory.
