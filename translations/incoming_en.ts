@@ -90,6 +90,25 @@
     </message>
 </context>
 <context>
+    <name>TExclusiveReceiveDialog</name>
+    <message>
+        <source>ショーエクスクルーシブ受信</source>
+        <translation>Receive System Exclusive</translation>
+    </message>
+    <message>
+        <source>エクスクルーシブデータを受信中...</source>
+        <translation>Receiving system exclusive data...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TInputWindowBase</name>
     <message>
         <source> (%3d:%-4d =&gt; %3d:%-4d)</source>
@@ -102,6 +121,57 @@
     <message>
         <source>%3d:%-4d</source>
         <translation>%3d:%-4d</translation>
+    </message>
+</context>
+<context>
+    <name>TLyricPageDialog</name>
+    <message>
+        <source>歌詞表示開始</source>
+        <translation>Start of Lyric Page</translation>
+    </message>
+    <message>
+        <source>歌詞の表示範囲 (</source>
+        <translation>Lyric area (</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>)-(</source>
+        <translation>)-(</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>文字色 (表示前)</source>
+        <translation>Text color (before)</translation>
+    </message>
+    <message>
+        <source>文字色 (表示後)</source>
+        <translation>Text color (after)</translation>
+    </message>
+    <message>
+        <source>センタリング表示</source>
+        <translation>Centered</translation>
+    </message>
+    <message>
+        <source>歌詞</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>文字「%1」はShift-JISで表せないため保存できません</source>
+        <translation>The character "%1" has no Shift-JIS code, so the text cannot be stored</translation>
     </message>
 </context>
 <context>
@@ -277,6 +347,29 @@
     </message>
 </context>
 <context>
+    <name>TSelectPlugin</name>
+    <message>
+        <source>プラグインデータ作成</source>
+        <translation>Create Plug-in Data</translation>
+    </message>
+    <message>
+        <source>プラグイン</source>
+        <translation>Plug-in</translation>
+    </message>
+    <message>
+        <source>データ</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TStepInputDialog</name>
     <message>
         <source>%</source>
@@ -352,6 +445,13 @@
     <message>
         <source>Trk.</source>
         <translation>Trk.</translation>
+    </message>
+</context>
+<context>
+    <name>TTrackWindow</name>
+    <message>
+        <source>カーソル行にイベントがないため、受信したエクスクルーシブデータを挿入できませんでした。</source>
+        <translation>The received exclusive data could not be inserted: there is no event at the cursor line.</translation>
     </message>
 </context>
 <context>
