@@ -31,6 +31,7 @@
 #include "resources/CommandTable.h"
 #include "views/OperationDialogs.h"
 #include "views/TControlWindow.h"
+#include "views/TAllTrackWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
 #include "views/TTrackParameter.h"
@@ -267,7 +268,7 @@ void TTrackWindow::BuildChildren()
         splitter->addWidget(controlPane);
         mainPane->CreateHeader(false);
     } else {
-        mainPane = new TInputWindowBase(host, this, this);
+        mainPane = new TAllTrackWindow(host, this, this);
         mainPane->CreateHeader(true);
     }
     mainPane->setObjectName(QStringLiteral("mainPane"));

@@ -25,6 +25,8 @@ public:
     virtual void PlayLoop(const Position& from, const Position& to) = 0;
     virtual void SetThruTrack(int32_t track) = 0;
     virtual void TrackProperties(int32_t track) = 0;
+    // A new track window in editing mode on the track (the application's view command).
+    virtual void OpenTrackWindow(int32_t track) = 0;
     // False when no recording dialog can be shown.
     virtual bool RealtimeRecording(int32_t track) = 0;
     virtual MonitorSource Monitor() = 0;
