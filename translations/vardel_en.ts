@@ -971,6 +971,13 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TAllTrackWindow</name>
+    <message>
+        <source>End of tracks</source>
+        <translation>End of tracks</translation>
+    </message>
+</context>
+<context>
     <name>TCCDialog</name>
     <message>
         <source>Control Change</source>
@@ -1605,6 +1612,45 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TTrackManager</name>
+    <message>
+        <source>--- end of tracks ---</source>
+        <translation>--- end of tracks ---</translation>
+    </message>
+    <message>
+        <source>CH</source>
+        <translation>CH</translation>
+    </message>
+    <message>
+        <source>END</source>
+        <translation>END</translation>
+    </message>
+    <message>
+        <source>KY+</source>
+        <translation>KY+</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>ST+</source>
+        <translation>ST+</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Track Manager</source>
+        <translation>Track Manager</translation>
+    </message>
+    <message>
+        <source>Trk.</source>
+        <translation>Trk.</translation>
+    </message>
+</context>
+<context>
     <name>TTrackMonitor</name>
     <message>
         <source>Monitor</source>
@@ -1954,6 +2000,25 @@ Random</translation>
     <message>
         <source>Track %1</source>
         <translation>Track %1</translation>
+    </message>
+</context>
+<context>
+    <name>TrackMenu</name>
+    <message>
+        <source>プロパティ(&amp;R)</source>
+        <translation>P&amp;roperties...</translation>
+    </message>
+    <message>
+        <source>削除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>新しいトラックを挿入(&amp;I)</source>
+        <translation>&amp;Insert New Track</translation>
+    </message>
+    <message>
+        <source>開く(&amp;O)</source>
+        <translation>&amp;Open</translation>
     </message>
 </context>
 <context>
