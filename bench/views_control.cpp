@@ -64,6 +64,7 @@ struct BenchHost : TrackWindowHost {
     LumpChangeControlTable ControlTable(int32_t) const override { return {}; }
     const ModuleInformation* FindModule(int32_t module) const override { return modules.TryFindModule(module, true); }
     OperationDialogs* Dialogs() override { return nullptr; }
+    void OpenTrackWindow(int32_t) override {}
     void RouteCommand(int32_t, QWidget*) override {}
     void ReportError(const QString&) override {}
 };
