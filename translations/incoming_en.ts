@@ -90,6 +90,13 @@
     </message>
 </context>
 <context>
+    <name>TEventList</name>
+    <message>
+        <source> Meas Tick Step Event           Gate   Vel/Value</source>
+        <translation> Meas Tick Step Event           Gate   Vel/Value</translation>
+    </message>
+</context>
+<context>
     <name>TExclusiveReceiveDialog</name>
     <message>
         <source>ショーエクスクルーシブ受信</source>
