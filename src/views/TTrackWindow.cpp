@@ -29,7 +29,9 @@
 #include "model/VDLFile.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTable.h"
+#include "midi/MIDIOutBase.h"
 #include "views/OperationDialogs.h"
+#include "views/TEventList.h"
 #include "views/TControlWindow.h"
 #include "views/TAllTrackWindow.h"
 #include "views/TInputWindowBase.h"
@@ -196,7 +198,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
     if (controlPane)
         controlPane->SetPaneFont(proportionalFont);
     if (eventList)
-        eventList->SetPaneFont(fixedFont);
+        eventList->SetListFont(fixedFont);
     for (const NoteLength& entry : NoteLengthTable::Entries)
         gridSelector->addItem(QCoreApplication::translate(NoteLengthTable::TranslationContext, entry.name));
     gridSelector->setCurrentIndex(mode == Mode::Editing ? NoteLengthTable::Sixteenth : 0);
@@ -244,8 +246,8 @@ void TTrackWindow::BuildChildren()
         ShowTrack(index);
         setFocus();
     });
-    connect(gridSelector, &QComboBox::activated, this, [this](int) { setFocus(); });
-    connect(markerSelector, &QComboBox::activated, this, [this](int) { setFocus(); });
+    connect(gridSelector, &QComboBox::activated, this, [this](int) { FocusList(); });
+    connect(markerSelector, &QComboBox::activated, this, [this](int) { FocusList(); });
 
     toolBar = new QToolBar(this);
     QFont toolFont = toolBar->font();
@@ -257,7 +259,7 @@ void TTrackWindow::BuildChildren()
 
     if (mode == Mode::Editing) {
         monitorRow = new TTrackParameter(host.Monitor(), this);
-        eventList = new TInputWindowBase(host, this, this, false);
+        eventList = new TEventList(host, *this, this);
         eventList->setObjectName(QStringLiteral("eventList"));
         splitter = new QSplitter(Qt::Vertical, this);
         splitter->setChildrenCollapsible(false);
@@ -490,6 +492,8 @@ void TTrackWindow::Relayout()
         y0 = 86;
         eventList->setGeometry(0, y0, listShown ? E : 0, std::max(0, H - y0 - 16));
         eventList->setVisible(listShown);
+        if (listShown && isVisible())
+            eventList->setFocus();
     }
     const int x0 = listShown ? E + 3 : 0;
     QWidget* area = splitter ? static_cast<QWidget*>(splitter) : mainPane;
@@ -559,19 +563,24 @@ void TTrackWindow::RefreshMarks()
 
 void TTrackWindow::GoToMarker()
 {
-    setFocus();
+    FocusList();
     const int line = markerSelector->currentIndex();
     const TimeSignatureList& conductor = host.Song().conductor;
     if (line < 0 || line >= conductor.Count())
         return;
     const int measure = conductor[line].measure;
     host.PlayAtHS(measure, 0);
+    if (eventList && list) {
+        const int32_t first = list->FirstIndexOfMeasure(measure);
+        if (first >= 0)
+            eventList->GoToEvent(first, -1, false);
+    }
     ScrollAll(Position(static_cast<uint16_t>(measure), 0), false);
 }
 
 void TTrackWindow::PlayMarker()
 {
-    setFocus();
+    FocusList();
     const int line = markerSelector->currentIndex();
     const TimeSignatureList& conductor = host.Song().conductor;
     if (line < 0 || line >= conductor.Count())
@@ -682,7 +691,11 @@ bool TTrackWindow::HandlesCommand(int id) const
     case GoId:
     case PlayId:
         return true;
+    case Cmd::PlayAtRow:
+        return eventList != nullptr;
     default:
+        if (eventList && TEventList::IsInsertCommand(id))
+            return true;
         return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount)
             || (controlPane && IsQuickButton(id));
     }
@@ -753,7 +766,15 @@ void TTrackWindow::EnableCommand(int id, CommandEnabler& enabler)
     case Cmd::PlayLoop:
         enabler.Enable(valid && selection.IsActiveFor(track));
         return;
+    case Cmd::PlayAtRow:
+        enabler.Enable(valid && eventList && eventList->CursorEventIndex() >= 0);
+        return;
     default:
+        if (eventList && TEventList::IsInsertCommand(id)) {
+            enabler.Enable(valid && eventListShown && eventList->CursorEventIndex() >= 0
+                && (id != Cmd::InsertPlugin || Plugins() != nullptr));
+            return;
+        }
         break;
     }
     if (!IsEditCommand(id))
@@ -810,9 +831,8 @@ void TTrackWindow::EditCommand(int id)
         return;
     }
     default:
-        // The event list's cursor row is not there yet: a Delete without a
-        // fitting selection deletes nothing.
-        commands.Run(id, target, -1);
+        // A Delete without a fitting selection deletes the event at the event list's cursor row.
+        commands.Run(id, target, id == Cmd::Delete && eventList ? eventList->CursorEventIndex() : -1);
         return;
     }
 }
@@ -837,7 +857,12 @@ void TTrackWindow::RunCommand(int id)
     if (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount) {
         markerSelector->setCurrentIndex(id - MarkerButtonFirst);
         GoToMarker();
-        setFocus();
+        FocusList();
+        return;
+    }
+    if (eventList && TEventList::IsInsertCommand(id)) {
+        eventList->InsertCommand(id);
+        UpdateToolBar();
         return;
     }
     switch (id) {
@@ -903,8 +928,17 @@ void TTrackWindow::RunCommand(int id)
         SetZoom(6);
         break;
     case Cmd::DisplayFilter:
-        if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter, track))
+        if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter, track)) {
             ForEachPane([](TInputWindowBase& pane) { pane.InvalidateContent(); });
+            if (eventList)
+                eventList->RebuildRows();
+        }
+        break;
+    case Cmd::PlayAtRow:
+        if (eventList && list) {
+            if (const Event* event = list->Get(eventList->CursorEventIndex()))
+                LocateAt(event->GetPosition());
+        }
         break;
     case Cmd::PageRight:
         scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -974,6 +1008,10 @@ void TTrackWindow::HandleNotification(int code, int a, int b)
         if (followPlayback)
             MakeVisible(Position(static_cast<uint16_t>(a), b), true);
         break;
+    case Notification::Played:
+        if (a == track && eventList && followPlayback)
+            eventList->GoToEvent(b, -1, true);
+        break;
     case Notification::Selection:
     case Notification::TrackEvents:
         UpdateToolBar();
@@ -998,6 +1036,28 @@ void TTrackWindow::FilterMask(SelectionMask& mask, const EventList& events) cons
 }
 
 void TTrackWindow::StatusText(const QString& text) { messageBar->setText(text); }
+
+void TTrackWindow::FocusList()
+{
+    if (eventList && eventList->isVisible())
+        eventList->setFocus();
+    else
+        setFocus();
+}
+
+const ModuleManager* TTrackWindow::Modules() const { return host.Modules(); }
+
+const PluginManager* TTrackWindow::Plugins() const { return host.Plugins(); }
+
+MIDIOutBase* TTrackWindow::Output() { return host.Output(); }
+
+void TTrackWindow::SendEventNow(int32_t eventTrack, const Event& event) { host.SendEventNow(eventTrack, event); }
+
+void TTrackWindow::LocateAt(const Position& position) { host.PlayAtHS(position.measure, position.tick); }
+
+NoteEntryMemory TTrackWindow::NoteEntry() const { return host.NoteEntry(); }
+
+void TTrackWindow::SetNoteEntry(const NoteEntryMemory& memory) { host.SetNoteEntry(memory); }
 
 void TTrackWindow::ContextMenu(const QPoint& globalPosition) { ShowContextMenu(false, globalPosition); }
 

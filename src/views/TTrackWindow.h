@@ -9,6 +9,7 @@
 #include "app/DataManDispatcher.h"
 #include "model/EditDisplayFilter.h"
 #include "model/Position.h"
+#include "views/EventListOwner.h"
 #include "views/PaneOwner.h"
 
 class EventList;
@@ -20,6 +21,7 @@ class QPushButton;
 class QScrollBar;
 class QSplitter;
 class QToolBar;
+class TEventList;
 class TInputWindowBase;
 class TTrackParameter;
 class TrackWindowHost;
@@ -30,7 +32,11 @@ class TrackWindowHost;
 // the settings the panes ask for and turns the edit commands into operations
 // with one undo record each. Editing mode edits one track; list mode shows
 // the overview of all tracks.
-class TTrackWindow : public QWidget, public CommandTarget, public DataManDispatcher, public PaneOwner {
+class TTrackWindow : public QWidget,
+                     public CommandTarget,
+                     public DataManDispatcher,
+                     public PaneOwner,
+                     public EventListOwner {
     Q_OBJECT
 
 public:
@@ -84,6 +90,16 @@ public:
     void WheelScroll(int32_t quarterNotes) override;
     QWidget* FocusWindow() override { return this; }
 
+    // Owner services of the event list.
+    void ListContextMenu(const QPoint& globalPosition) override { ShowContextMenu(true, globalPosition); }
+    const ModuleManager* Modules() const override;
+    const PluginManager* Plugins() const override;
+    MIDIOutBase* Output() override;
+    void SendEventNow(int32_t track, const Event& event) override;
+    void LocateAt(const Position& position) override;
+    NoteEntryMemory NoteEntry() const override;
+    void SetNoteEntry(const NoteEntryMemory& memory) override;
+
     // State, for the panes' owner and for tests.
     Mode WindowMode() const { return mode; }
     int32_t Track() const { return track; }
@@ -108,7 +124,7 @@ public:
     QToolBar* ToolBar() const { return toolBar; }
     QAction* ToolAction(int command) const;
     TTrackParameter* MonitorRow() const { return monitorRow; }
-    TInputWindowBase* EventListPane() const { return eventList; }
+    TEventList* EventListPane() const { return eventList; }
     TInputWindowBase* MainPane() const { return mainPane; }
     TInputWindowBase* ControlPane() const { return controlPane; }
     QSplitter* Splitter() const { return splitter; }
@@ -137,6 +153,8 @@ private:
     // Runs a command chosen from a menu or button: handled here, else along the route.
     void RunChosen(int id);
     void ForEachPane(const std::function<void(TInputWindowBase&)>& action);
+    // The keyboard focus to the event list when it shows, else to this window.
+    void FocusList();
 
     TrackWindowHost& host;
     Mode mode;
@@ -166,7 +184,7 @@ private:
     QToolBar* toolBar = nullptr;
     std::map<int, QAction*> toolActions;
     TTrackParameter* monitorRow = nullptr;
-    TInputWindowBase* eventList = nullptr;
+    TEventList* eventList = nullptr;
     TInputWindowBase* mainPane = nullptr;
     TInputWindowBase* controlPane = nullptr;
     QSplitter* splitter = nullptr;

@@ -3,11 +3,16 @@
 #include <cstdint>
 
 #include "model/LumpChangeControlTable.h"
+#include "views/EventListOwner.h"
 #include "views/MonitorSource.h"
 #include "views/ViewDocument.h"
 
+class Event;
+class MIDIOutBase;
+class ModuleManager;
 class ModuleInformation;
 class OperationDialogs;
+class PluginManager;
 class QWidget;
 
 // What a track window needs of the application beyond the document: the
@@ -43,4 +48,17 @@ public:
     virtual void RouteCommand(int32_t command, QWidget* origin) = 0;
     // An error of a command, shown to the user.
     virtual void ReportError(const QString& text) = 0;
+
+    // What the event list uses; a host without modules, plug-ins or output
+    // keeps the defaults (names from numbers, nothing sent).
+    virtual const ModuleManager* Modules() const { return nullptr; }
+    virtual const PluginManager* Plugins() const { return nullptr; }
+    virtual MIDIOutBase* Output() { return nullptr; }
+    // An EVENT_CC or EVENT_PC of the track, sent at once.
+    virtual void SendEventNow(int32_t /*track*/, const Event& /*event*/) {}
+    virtual NoteEntryMemory NoteEntry() const { return noteEntry; }
+    virtual void SetNoteEntry(const NoteEntryMemory& memory) { noteEntry = memory; }
+
+private:
+    NoteEntryMemory noteEntry;
 };

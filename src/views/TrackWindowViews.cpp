@@ -3,7 +3,9 @@
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
+#include "midi/MIDIOut.h"
 #include "midi/Player.h"
+#include "model/Event.h"
 #include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
 #include "views/ModalOperationDialogs.h"
@@ -97,6 +99,26 @@ public:
     void ReportError(const QString& text) override
     {
         app.Ui().Message(text.toStdString(), DefaultMessageCaption, MessageButtons::Ok);
+    }
+    const ModuleManager* Modules() const override { return &app.Modules(); }
+    const PluginManager* Plugins() const override { return app.Plugins(); }
+    MIDIOutBase* Output() override { return app.MidiOutput(); }
+    void SendEventNow(int32_t track, const Event& event) override
+    {
+        Player* player = app.Engine();
+        if (!player)
+            return;
+        if (event.kind == EVENT_CC)
+            player->SendControl(track, event.number, event.gate, event.value, true);
+        else if (event.kind == EVENT_PC)
+            player->SendProgram(track, event.value, event.gate);
+    }
+    NoteEntryMemory NoteEntry() const override { return {app.lastStep, app.lastGate, app.lastVelocity}; }
+    void SetNoteEntry(const NoteEntryMemory& memory) override
+    {
+        app.lastStep = memory.step;
+        app.lastGate = memory.gate;
+        app.lastVelocity = memory.velocity;
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "model/UndoHistory.h"
 #include "model/VDLFile.h"
 #include "views/OperationDialogs.h"
+#include "views/TEventList.h"
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowHost.h"
 
