@@ -1086,6 +1086,32 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TDrumNoteSelect</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ドラムセットアップテンプレート</source>
+        <translation>Drum Setup Template</translation>
+    </message>
+    <message>
+        <source>生成するテンプレート</source>
+        <translation>Template to insert</translation>
+    </message>
+</context>
+<context>
+    <name>TEventList</name>
+    <message>
+        <source> Meas Tick Step Event           Gate   Vel/Value</source>
+        <translation> Meas Tick Step Event           Gate   Vel/Value</translation>
+    </message>
+</context>
+<context>
     <name>TFileInfoDialog</name>
     <message>
         <source>曲名</source>
@@ -1264,6 +1290,57 @@ Random</translation>
     <message>
         <source>一括変更</source>
         <translation>Change Values</translation>
+    </message>
+</context>
+<context>
+    <name>TLyricPageDialog</name>
+    <message>
+        <source>歌詞表示開始</source>
+        <translation>Start of Lyric Page</translation>
+    </message>
+    <message>
+        <source>歌詞の表示範囲 (</source>
+        <translation>Lyric area (</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>)-(</source>
+        <translation>)-(</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>文字色 (表示前)</source>
+        <translation>Text color (before)</translation>
+    </message>
+    <message>
+        <source>文字色 (表示後)</source>
+        <translation>Text color (after)</translation>
+    </message>
+    <message>
+        <source>センタリング表示</source>
+        <translation>Centered</translation>
+    </message>
+    <message>
+        <source>歌詞</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>文字「%1」はShift-JISで表せないため保存できません</source>
+        <translation>The character &quot;%1&quot; has no Shift-JIS code, so the text cannot be stored</translation>
     </message>
 </context>
 <context>
@@ -1481,6 +1558,29 @@ Random</translation>
     <message>
         <source>強さは0から100の整数で指定してください</source>
         <translation>Enter a strength from 0 to 100</translation>
+    </message>
+</context>
+<context>
+    <name>TSelectPlugin</name>
+    <message>
+        <source>プラグインデータ作成</source>
+        <translation>Create Plug-in Data</translation>
+    </message>
+    <message>
+        <source>プラグイン</source>
+        <translation>Plug-in</translation>
+    </message>
+    <message>
+        <source>データ</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
