@@ -1112,6 +1112,25 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TExclusiveReceiveDialog</name>
+    <message>
+        <source>ショーエクスクルーシブ受信</source>
+        <translation>Receive System Exclusive</translation>
+    </message>
+    <message>
+        <source>エクスクルーシブデータを受信中...</source>
+        <translation>Receiving system exclusive data...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TFileInfoDialog</name>
     <message>
         <source>曲名</source>
@@ -1561,6 +1580,109 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TRealTimeRecordingDialog</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite</source>
+        <translation>&amp;Overwrite</translation>
+    </message>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>&amp;Record</source>
+        <translation>&amp;Record</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Stop</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>MIDI入力または演奏の準備ができていないため、録音できません。</source>
+        <translation>Recording cannot start: the MIDI input or playback is not ready.</translation>
+    </message>
+    <message>
+        <source>P&amp;lay</source>
+        <translation>P&amp;lay</translation>
+    </message>
+    <message>
+        <source>R&amp;eplace</source>
+        <translation>R&amp;eplace</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Realtime Recording</source>
+        <translation>Real-Time Recording</translation>
+    </message>
+    <message>
+        <source>Record track</source>
+        <translation>Record track</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>メトロノーム</source>
+        <translation>Metronome</translation>
+    </message>
+    <message>
+        <source>曲が新しくなったため、録音を中止しました。</source>
+        <translation>Recording stopped: a new song was loaded.</translation>
+    </message>
+    <message>
+        <source>演奏テンポ</source>
+        <translation>Playback tempo</translation>
+    </message>
+    <message>
+        <source>等速</source>
+        <translation>Normal speed</translation>
+    </message>
+    <message>
+        <source>録音中のトラックが削除されたため、録音を中止しました。</source>
+        <translation>Recording stopped: the record track was deleted.</translation>
+    </message>
+</context>
+<context>
     <name>TSelectPlugin</name>
     <message>
         <source>プラグインデータ作成</source>
@@ -1600,6 +1722,45 @@ Random</translation>
     <message>
         <source>言語</source>
         <translation>Language</translation>
+    </message>
+</context>
+<context>
+    <name>TStepInputDialog</name>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Advance</source>
+        <translation>Advance</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Duration/Step</source>
+        <translation>Duration/Step</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Step Recording</source>
+        <translation>Step Recording</translation>
     </message>
 </context>
 <context>
@@ -1974,6 +2135,10 @@ Random</translation>
     <message>
         <source>クォンタイズの強さは0から100の範囲で指定してください。</source>
         <translation>Enter a quantize strength from 0 to 100.</translation>
+    </message>
+    <message>
+        <source>カーソル行にイベントがないため、受信したエクスクルーシブデータを挿入できませんでした。</source>
+        <translation>The received exclusive data could not be inserted: there is no event at the cursor line.</translation>
     </message>
 </context>
 <context>

@@ -76,6 +76,7 @@ void TVardelApplication::DestroyMainWindow()
 {
     // The engine and the input post to the main window from their threads: they
     // go first, then the output, then the window.
+    RecordingPortsClosing();
     if (player)
         player->Pause();
     inputRouting.SetPorts(nullptr, nullptr);
@@ -160,8 +161,15 @@ bool TVardelApplication::RunOpeningSteps()
 
 MessageTarget* TVardelApplication::MainWindowTarget() const { return mainWindowTarget.get(); }
 
+void TVardelApplication::RecordingPortsClosing()
+{
+    if (recordingDialog && recordingHooks.portsClosing)
+        recordingHooks.portsClosing(recordingDialog);
+}
+
 void TVardelApplication::OpenMidiIn(UserInterface& messages)
 {
+    RecordingPortsClosing();
     inputRouting.SetPorts(midiOut.get(), nullptr);
     midiIn.reset();
     MidiInOptions options;
@@ -178,6 +186,7 @@ void TVardelApplication::OpenMidiIn(UserInterface& messages)
 void TVardelApplication::OpenMidiOut(UserInterface& messages)
 {
     // The engine goes first, and the input's echo leaves the old output before it is destroyed.
+    RecordingPortsClosing();
     player.reset();
     inputRouting.SetPorts(nullptr, midiIn.get());
     midiOut.reset();
@@ -238,6 +247,7 @@ void TVardelApplication::ReinitMidiPorts()
 
 void TVardelApplication::ReleaseMidiPorts()
 {
+    RecordingPortsClosing();
     if (player)
         player->Pause();
     player.reset();

@@ -38,6 +38,9 @@
 #include "views/TLocationHeader.h"
 #include "views/TTrackParameter.h"
 #include "views/TrackWindowHost.h"
+#include "views/TrackWindowStepRecording.h"
+#include "views/TExclusiveReceiveDialog.h"
+#include "midi/MidiIn2.h"
 
 namespace {
 // The box keeps its width in the window; its open list is as wide as its
@@ -177,6 +180,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
     fixedFont.setStyleHint(QFont::TypeWriter);
     BuildChildren();
     BuildToolBar();
+    stepRecording = new TrackWindowStepRecording(*this, host);
     qApp->installEventFilter(this);
     Attach();
 
@@ -211,6 +215,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
 
 TTrackWindow::~TTrackWindow()
 {
+    EndStepRecording();
     if (qApp)
         qApp->removeEventFilter(this);
     Detach();
@@ -755,10 +760,13 @@ void TTrackWindow::EnableCommand(int id, CommandEnabler& enabler)
     case Cmd::TrackPrevious:
         enabler.Enable(track > 0);
         return;
-    // The step window and exclusive reception into the event list come with those views.
     case Cmd::StepRecord:
+        // Pressed while open; otherwise only when no window holds the input.
+        enabler.Enable(stepRecording->IsOpen() || (valid && !host.InputHeld()));
+        enabler.SetCheck(stepRecording->IsOpen());
+        return;
     case Cmd::ExclusiveReceive:
-        enabler.Enable(false);
+        enabler.Enable(CanReceiveExclusive());
         return;
     case Cmd::DisplayFilter:
         enabler.Enable(dialogs != nullptr);
@@ -956,6 +964,16 @@ void TTrackWindow::RunCommand(int id)
         if (HasTrack() && host.RealtimeRecording(track))
             host.SetThruTrack(track);
         break;
+    case Cmd::ExclusiveReceive:
+        if (CanReceiveExclusive())
+            ReceiveExclusive(*host.ReceptionInput(), *eventList);
+        break;
+    case Cmd::StepRecord:
+        if (stepRecording->IsOpen())
+            stepRecording->Close();
+        else if (HasTrack())
+            stepRecording->Open();
+        break;
     case Cmd::PlayLoop: {
         const EditSelection& selection = host.Edit().Selection();
         if (selection.IsActiveFor(track))
@@ -1124,4 +1142,36 @@ bool TTrackWindow::eventFilter(QObject* watched, QEvent* event)
         taken = TakeKey(key->key(), key->modifiers());
     });
     return taken;
+}
+
+void TTrackWindow::EndStepRecording()
+{
+    if (stepRecording)
+        stepRecording->Close();
+}
+
+void TTrackWindow::StepRecordingClosed() { UpdateToolBar(); }
+
+bool TTrackWindow::CanReceiveExclusive() const
+{
+    // Into the event list's cursor row; not while a window holds the input or
+    // a take records from it.
+    MidiIn2* input = host.ReceptionInput();
+    return HasTrack() && eventList && eventListShown && eventList->isVisible() && input && !input->Claimed()
+        && !input->Recording();
+}
+
+void TTrackWindow::ReceiveExclusive(MidiIn2& input, TEventList& list)
+{
+    TExclusiveReceiveDialog dialog(input, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<const Event*> received;
+    const EventList& recorded = input.Recorded();
+    for (int32_t i = 0; i < recorded.Count(); ++i)
+        if (const Event* event = recorded.Get(i); event->kind == EVENT_EXCLUSIVE)
+            received.push_back(event);
+    // One undo step that removes them again, announced as a change of the track.
+    if (!received.empty() && list.InsertEventsAtCursor(received) == 0)
+        host.ReportError(tr("カーソル行にイベントがないため、受信したエクスクルーシブデータを挿入できませんでした。"));
 }

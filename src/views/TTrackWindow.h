@@ -25,6 +25,8 @@ class TEventList;
 class TInputWindowBase;
 class TTrackParameter;
 class TrackWindowHost;
+class TrackWindowStepRecording;
+class MidiIn2;
 
 // The editor of one track: selectors and marker buttons, a tool bar, the
 // monitor row, the event list, the time-line panes over a shared left edge and
@@ -130,6 +132,12 @@ public:
     QSplitter* Splitter() const { return splitter; }
     QLabel* MessageBar() const { return messageBar; }
     QScrollBar* ScrollBar() const { return scrollBar; }
+    // Step recording (command 5200) with its step window.
+    TrackWindowStepRecording* StepRecording() const { return stepRecording; }
+    // Closes the step window and gives the input back; owners whose host goes
+    // before this window call it first.
+    void EndStepRecording();
+    void StepRecordingClosed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,6 +161,9 @@ private:
     // Runs a command chosen from a menu or button: handled here, else along the route.
     void RunChosen(int id);
     void ForEachPane(const std::function<void(TInputWindowBase&)>& action);
+    // Exclusive reception (10220) into the event list's cursor row.
+    bool CanReceiveExclusive() const;
+    void ReceiveExclusive(MidiIn2& input, TEventList& list);
     // The keyboard focus to the event list when it shows, else to this window.
     void FocusList();
 
@@ -190,4 +201,5 @@ private:
     QSplitter* splitter = nullptr;
     QLabel* messageBar = nullptr;
     QScrollBar* scrollBar = nullptr;
+    TrackWindowStepRecording* stepRecording = nullptr; // a child object
 };

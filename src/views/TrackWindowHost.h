@@ -7,6 +7,8 @@
 #include "views/MonitorSource.h"
 #include "views/ViewDocument.h"
 
+class MessageTarget;
+class MidiIn2;
 class Event;
 class MIDIOutBase;
 class ModuleManager;
@@ -48,6 +50,14 @@ public:
     virtual void RouteCommand(int32_t command, QWidget* origin) = 0;
     // An error of a command, shown to the user.
     virtual void ReportError(const QString& text) = 0;
+    // The MIDI input for step recording: given to one window at a time (false
+    // when another holds it; null gives it back). Without an input nothing is given.
+    virtual bool SetInputWindow(MessageTarget*) { return false; }
+    virtual MessageTarget* InputWindow() const { return nullptr; }
+    // A window holds the input, or something else has claimed it.
+    virtual bool InputHeld() const { return true; }
+    // The input exclusive reception records from; null when there is none.
+    virtual MidiIn2* ReceptionInput() { return nullptr; }
 
     // What the event list uses; a host without modules, plug-ins or output
     // keeps the defaults (names from numbers, nothing sent).
