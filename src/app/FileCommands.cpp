@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cctype>
 
+#include <QCoreApplication>
+
 #include "app/AutosaveController.h"
 #include "app/DataManDispatcher.h"
 #include "app/TMainFrame.h"
@@ -22,25 +24,27 @@
 #include "formats/WrdExport.h"
 #include "midi/Player.h"
 
-const char* const TVardelApplication::OpenFilter
-    = "MIDIファイル|*.VDL;*.MID;*.SMF;*.RMI;*.RCP;*.R36;*.G18;*.G36|VDLシーケンスデータファイル(*.VDL)|*.VDL|"
-      "標準MIDIファイル(*.MID *.SMF, *.RMI)|*.MID;*.SMF;*.RMI|"
-      "レコンポーザファイル(*.RCP *.R36 *.G18 *.G36)|*.RCP;*.R36;*.G18;*.G36|";
+const char* const TVardelApplication::OpenFilter = QT_TRANSLATE_NOOP("Messages",
+    "MIDIファイル|*.VDL;*.MID;*.SMF;*.RMI;*.RCP;*.R36;*.G18;*.G36|VDLシーケンスデータファイル(*.VDL)|*.VDL|"
+    "標準MIDIファイル(*.MID *.SMF, *.RMI)|*.MID;*.SMF;*.RMI|"
+    "レコンポーザファイル(*.RCP *.R36 *.G18 *.G36)|*.RCP;*.R36;*.G18;*.G36|");
 const char* const TVardelApplication::ImportFilter
-    = "標準MIDIファイル(*.MID *.SMF, *.RMI, *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|";
+    = QT_TRANSLATE_NOOP("Messages", "標準MIDIファイル(*.MID *.SMF, *.RMI, *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|");
 const char* const TVardelApplication::ExportFilter
-    = "標準MIDIファイル(*.MID *.SMF *.RMI *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|";
-const char* const TVardelApplication::SaveFilter = "VDLシーケンスデータファイル(*.VDL)|*.VDL|";
-const char* const TVardelApplication::WrdFilter = "Kestin Easy WRD Compiler Source file(*.ESR)|*.ESR|";
+    = QT_TRANSLATE_NOOP("Messages", "標準MIDIファイル(*.MID *.SMF *.RMI *.MFF)|*.MID;*.SMF;*.RMI;*.MFF|");
+const char* const TVardelApplication::SaveFilter
+    = QT_TRANSLATE_NOOP("Messages", "VDLシーケンスデータファイル(*.VDL)|*.VDL|");
+const char* const TVardelApplication::WrdFilter
+    = QT_TRANSLATE_NOOP("Messages", "Kestin Easy WRD Compiler Source file(*.ESR)|*.ESR|");
 
 namespace {
-const char* const readFailed = "読み込みエラーもしくはフォーマット不正";
-const char* const converterMissing = "RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です";
-const char* const importFailed = "読み込みエラー／フォーマットエラー";
-const char* const writeFailed = "書き込みエラー";
-const char* const wrdFailed = "失敗しました";
-const char* const tooManyTracks = "トラック数がオーバーしました";
-const char* const rescaleQuestion = "分解能が変更されています。調整しますか？";
+const char* const readFailed = QT_TRANSLATE_NOOP("Messages", "読み込みエラーもしくはフォーマット不正");
+const char* const converterMissing = QT_TRANSLATE_NOOP("Messages", "RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です");
+const char* const importFailed = QT_TRANSLATE_NOOP("Messages", "読み込みエラー／フォーマットエラー");
+const char* const writeFailed = QT_TRANSLATE_NOOP("Messages", "書き込みエラー");
+const char* const wrdFailed = QT_TRANSLATE_NOOP("Messages", "失敗しました");
+const char* const tooManyTracks = QT_TRANSLATE_NOOP("Messages", "トラック数がオーバーしました");
+const char* const rescaleQuestion = QT_TRANSLATE_NOOP("Messages", "分解能が変更されています。調整しますか？");
 
 // The last four characters of the path in upper case (".MID").
 std::string Suffix(const std::string& path)
@@ -66,8 +70,8 @@ bool TVardelApplication::AsksFirst() { return !document.modified || CanClose(); 
 bool TVardelApplication::CanClose()
 {
     if (document.modified) {
-        MessageAnswer answer = ui.Message(
-            "ファイルが変更されています。セーブしますか。", "ファイルを閉じます", MessageButtons::YesNoCancel);
+        MessageAnswer answer = ui.Message(QT_TRANSLATE_NOOP("Messages", "ファイルが変更されています。セーブしますか。"),
+            QT_TRANSLATE_NOOP("Messages", "ファイルを閉じます"), MessageButtons::YesNoCancel);
         if (answer == MessageAnswer::Cancel)
             return false;
         if (answer == MessageAnswer::Yes) {
@@ -108,7 +112,7 @@ void TVardelApplication::OpenCommand()
 {
     if (!AsksFirst())
         return;
-    std::string path = ui.ChooseFile(ChooserKind::Open, "ファイルを開く", OpenFilter);
+    std::string path = ui.ChooseFile(ChooserKind::Open, QT_TRANSLATE_NOOP("Messages", "ファイルを開く"), OpenFilter);
     if (!path.empty())
         OpenFile(path, document.song, false);
 }
@@ -201,7 +205,7 @@ void TVardelApplication::SaveSong()
 
 void TVardelApplication::SaveSongAs()
 {
-    std::string name = ui.ChooseFile(ChooserKind::Save, "ファイルを保存", SaveFilter);
+    std::string name = ui.ChooseFile(ChooserKind::Save, QT_TRANSLATE_NOOP("Messages", "ファイルを保存"), SaveFilter);
     if (name.empty())
         return;
     // A name without an extension gets ".VDL": only that extension reads back as a song file.
@@ -216,7 +220,8 @@ void TVardelApplication::SaveSongAs()
 
 void TVardelApplication::AddTracks()
 {
-    std::string path = ui.ChooseFile(ChooserKind::Open, "トラック追加読み込み", OpenFilter);
+    std::string path
+        = ui.ChooseFile(ChooserKind::Open, QT_TRANSLATE_NOOP("Messages", "トラック追加読み込み"), OpenFilter);
     if (path.empty())
         return;
     auto added = std::make_unique<VDLFile>();
@@ -239,7 +244,7 @@ void TVardelApplication::ImportSmf()
 {
     if (!AsksFirst())
         return;
-    std::string path = ui.ChooseFile(ChooserKind::Open, "SMFのインポート", ImportFilter);
+    std::string path = ui.ChooseFile(ChooserKind::Open, QT_TRANSLATE_NOOP("Messages", "SMFのインポート"), ImportFilter);
     if (path.empty())
         return;
     NewSong();
@@ -257,7 +262,8 @@ void TVardelApplication::ImportSmf()
 
 void TVardelApplication::ExportSmf()
 {
-    std::string path = ui.ChooseFile(ChooserKind::Save, "SMFのエキスポート", ExportFilter);
+    std::string path
+        = ui.ChooseFile(ChooserKind::Save, QT_TRANSLATE_NOOP("Messages", "SMFのエキスポート"), ExportFilter);
     if (path.empty())
         return;
     // The export is a file the user asked for: a failed write is said, not swallowed.
@@ -267,7 +273,7 @@ void TVardelApplication::ExportSmf()
 
 void TVardelApplication::ExportWrd()
 {
-    std::string path = ui.ChooseFile(ChooserKind::Save, "WRDを出力", WrdFilter);
+    std::string path = ui.ChooseFile(ChooserKind::Save, QT_TRANSLATE_NOOP("Messages", "WRDを出力"), WrdFilter);
     if (path.empty())
         return;
     if (!WrdExport::Export(path, document.song))
@@ -303,8 +309,8 @@ void TVardelApplication::SongProperties()
         data.tracks << QString::asprintf("#%d ", track)
                 + QString::fromStdString(Utf8OfCp932(document.song.Track(track).Name()));
     data.wrdTrack = document.song.header.wrdTrack;
-    TPropertySheet sheet(QStringLiteral("ファイル"), mainFrame.get());
-    sheet.AddPage(new TFileInfoDialog(data), QStringLiteral("ファイル情報"));
+    TPropertySheet sheet(QCoreApplication::translate("TVardelApplication", "ファイル"), mainFrame.get());
+    sheet.AddPage(new TFileInfoDialog(data), QCoreApplication::translate("TVardelApplication", "ファイル情報"));
     sheet.SetAppliedHandler([this, &data] {
         document.song.header.SetTitle(TextCodec::Utf8ToCp932(data.title.toStdString()));
         document.song.header.SetCopyright(TextCodec::Utf8ToCp932(data.copyright.toStdString()));
@@ -351,8 +357,9 @@ void TVardelApplication::TrackProperties(int track)
     if (track < 0 || track >= VDLFile::SlotCount)
         return;
     TTrackDialog::TData data = TTrackDialog::TData::FromHeader(document.song.Track(track));
-    TPropertySheet sheet(QStringLiteral("Property of tracks"), mainFrame.get());
-    sheet.AddPage(new TTrackDialog(data, moduleManager), QString::asprintf("Track %d", track));
+    TPropertySheet sheet(QCoreApplication::translate("TVardelApplication", "Property of tracks"), mainFrame.get());
+    sheet.AddPage(new TTrackDialog(data, moduleManager),
+        QCoreApplication::translate("TVardelApplication", "Track %1").arg(track));
     sheet.SetAppliedHandler([this, &data, track] {
         data.ToHeader(document.song.Track(track));
         Broadcast(Notification::TrackHeader, track, 0);

@@ -6,6 +6,16 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+namespace {
+// Texts handed over as UTF-8 (messages, captions, chooser titles and filters,
+// the core's error texts) are the Japanese source texts; they are shown in the
+// interface language (context "Messages").
+QString Translated(const std::string& text)
+{
+    return text.empty() ? QString() : QCoreApplication::translate("Messages", text.c_str());
+}
+} // namespace
+
 QWidget* QtUserInterface::Parent() const
 {
     if (parent)
@@ -31,7 +41,7 @@ MessageAnswer QtUserInterface::Message(const std::string& text, const std::strin
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), standard, Parent());
+    QMessageBox box(icon, Translated(caption), Translated(text), standard, Parent());
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
@@ -66,8 +76,8 @@ QStringList QtUserInterface::NameFilters(const std::string& filter)
 
 std::string QtUserInterface::ChooseFile(ChooserKind kind, const std::string& title, const std::string& filter)
 {
-    QFileDialog dialog(Parent(), QString::fromStdString(title), QDir::currentPath());
-    dialog.setNameFilters(NameFilters(filter));
+    QFileDialog dialog(Parent(), Translated(title), QDir::currentPath());
+    dialog.setNameFilters(NameFilters(Translated(filter).toStdString()));
     // The descriptions already name their patterns; the added lower case ones stay hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -91,7 +101,7 @@ namespace {
 class QtProgressWindow : public ProgressWindow {
 public:
     QtProgressWindow(QWidget* parent, const QString& title, const QString& text)
-        : dialog(text, QStringLiteral("Cancel"), 0, 99, parent)
+        : dialog(text, QCoreApplication::translate("QtUserInterface", "Cancel"), 0, 99, parent)
     {
         dialog.setWindowTitle(title);
         // The work runs on this thread and lets events through while it reports
@@ -118,5 +128,5 @@ private:
 
 std::unique_ptr<ProgressWindow> QtUserInterface::BeginProgress(const std::string& title, const std::string& text)
 {
-    return std::make_unique<QtProgressWindow>(Parent(), QString::fromStdString(title), QString::fromStdString(text));
+    return std::make_unique<QtProgressWindow>(Parent(), Translated(title), Translated(text));
 }

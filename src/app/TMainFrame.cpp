@@ -34,6 +34,9 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// Texts of the command table in the interface language.
+QString CommandText(const char* text) { return QCoreApplication::translate("CommandTable", text); }
+
 QIcon ProgramWindowIcon() { return QIcon(Utf8(IconPath(::ProgramIcon))); }
 } // namespace
 
@@ -73,11 +76,13 @@ QAction* TMainFrame::NewCommandAction(int id, QObject* parent)
     auto* action = new QAction(parent);
     action->setData(id);
     if (const CommandInfo* info = FindCommand(id)) {
-        action->setText(Utf8(info->text));
-        action->setStatusTip(Utf8(HintStatusText(*info)));
-        std::string tip = HintToolTip(*info);
-        if (!tip.empty())
-            action->setToolTip(Utf8(tip));
+        action->setText(CommandText(info->text));
+        // The status bar part of a hint, then after a line break its tool tip.
+        const QString hint = info->hint[0] ? CommandText(info->hint) : QString();
+        action->setStatusTip(hint.section(QLatin1Char('\n'), 0, 0));
+        const QString tip = hint.section(QLatin1Char('\n'), 1);
+        if (!tip.isEmpty())
+            action->setToolTip(tip);
     }
     // The route decides what a command does; Qt's own shortcut of the action
     // stays empty because the accelerator table is separate.
@@ -88,7 +93,7 @@ QAction* TMainFrame::NewCommandAction(int id, QObject* parent)
 void TMainFrame::BuildMenu()
 {
     for (const MenuPopup& popup : MainMenu()) {
-        QMenu* menu = menuBar()->addMenu(Utf8(popup.title));
+        QMenu* menu = menuBar()->addMenu(CommandText(popup.title));
         popups.push_back(menu);
         for (int id : popup.items) {
             if (id == 0) {
@@ -147,7 +152,7 @@ void TMainFrame::BuildAccelerators()
 
 void TMainFrame::BuildToolBar()
 {
-    toolBar = addToolBar(QStringLiteral("Tool Bar"));
+    toolBar = addToolBar(QCoreApplication::translate("TMainFrame", "Tool Bar"));
     toolBar->setObjectName(QStringLiteral("MainToolBar"));
     toolBar->setIconSize(QSize(20, 20));
     QFont gadgetFont = toolBar->font();

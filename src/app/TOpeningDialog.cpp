@@ -41,7 +41,7 @@ void TOpeningDialog::Announce(const QString& text)
 
 void TOpeningDialog::Complete()
 {
-    Announce(QStringLiteral("Complete."));
+    Announce(QCoreApplication::translate("TOpeningDialog", "Complete."));
     QTimer::singleShot(CloseDelayMs, this, [this] { close(); });
 }
 

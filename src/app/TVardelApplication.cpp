@@ -21,6 +21,7 @@
 #include "config/MainFrameRect.h"
 #include "config/SettingsStore.h"
 #include "dialogs/TAboutDialog.h"
+#include "app/THelpWindow.h"
 #include "dialogs/TMIDIOUTDialog.h"
 #include "dialogs/TMonitorDialog.h"
 #include "dialogs/TPropertySheet.h"
@@ -138,13 +139,13 @@ bool TVardelApplication::RunOpeningSteps()
     openingDialog->show();
     QtUserInterface overDialog(openingDialog);
     UserInterface& messages = dynamic_cast<QtUserInterface*>(&ui) ? static_cast<UserInterface&>(overDialog) : ui;
-    openingDialog->Announce(QStringLiteral("Initializing MIDI IN ports"));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Initializing MIDI IN ports"));
     OpenMidiIn(messages);
-    openingDialog->Announce(QStringLiteral("Initializing MIDI Out ports"));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Initializing MIDI Out ports"));
     OpenMidiOut(messages);
-    openingDialog->Announce(QStringLiteral("Loading Virtual control change table"));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Loading Virtual control change table"));
     ReloadModules();
-    openingDialog->Announce(QStringLiteral("Loading Plugin Modules..."));
+    openingDialog->Announce(QCoreApplication::translate("TOpeningDialog", "Loading Plugin Modules..."));
     try {
         pluginManager = std::make_unique<PluginManager>(Paths::ExecutableDir());
     } catch (const VardelError& error) {
@@ -369,6 +370,11 @@ const std::vector<TVardelApplication::AppCommand>& TVardelApplication::Commands(
             [](App& app, int) {
                 TAboutDialog about(app.mainFrame.get());
                 about.exec();
+            }},
+        {Cmd::Help, Cmd::Help,
+            [](App& app, int) {
+                if (const QString missing = ShowManual(app.mainFrame.get()); !missing.isEmpty())
+                    app.ui.Message(missing.toStdString(), DefaultMessageCaption, MessageButtons::Ok);
             }},
         // Menu entries without a function of their own: taken, so they stay enabled.
         {Cmd::SetupNone2002, Cmd::SetupNone2002, [](App&, int) {}},

@@ -1,5 +1,7 @@
 #include "app/WindowTitle.h"
 
+#include <QCoreApplication>
+
 std::string FileNamePart(const std::string& path)
 {
     size_t separator = path.find_last_of("\\/");
@@ -8,11 +10,12 @@ std::string FileNamePart(const std::string& path)
 
 std::string BuildWindowTitle(bool untitled, const std::string& filePath, const std::string& songTitle, bool modified)
 {
-    std::string title = untitled ? std::string("新規ファイル") : FileNamePart(filePath);
+    std::string title
+        = untitled ? QCoreApplication::translate("WindowTitle", "新規ファイル").toStdString() : FileNamePart(filePath);
     title += " [" + songTitle + "] - Vardel ";
     if (untitled)
-        title += "<新規> ";
+        title += QCoreApplication::translate("WindowTitle", "<新規> ").toStdString();
     if (modified)
-        title += "<変更> ";
+        title += QCoreApplication::translate("WindowTitle", "<変更> ").toStdString();
     return title;
 }

@@ -12,6 +12,7 @@
 #include "app/Screenshot.h"
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
+#include "qtsettings/InterfaceLanguage.h"
 #include "qtsettings/QtSettingsStore.h"
 #include "views/TTrackMonitor.h"
 #include "views/TrackWindowViews.h"
@@ -20,8 +21,9 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-        "usage: vardel [SONG]\n"
-        "       vardel --screenshot OUT.png [--command N] [--dialog COMMAND|opening|entry|menuN] [SONG]\n");
+        "usage: vardel [--language ja|en] [SONG]\n"
+        "       vardel --screenshot OUT.png [--command N] [--dialog COMMAND|opening|entry|menuN] [--language ja|en] "
+        "[SONG]\n");
 }
 } // namespace
 
@@ -41,9 +43,10 @@ int main(int argc, char** argv)
     QStringList given = QCoreApplication::arguments();
     std::vector<std::string> arguments;
     ScreenshotOptions screenshot;
+    std::string language; // --language: overrides the Language setting for this run
     for (int i = 1; i < given.size(); ++i) {
         const bool option = given[i] == QLatin1String("--screenshot") || given[i] == QLatin1String("--command")
-            || given[i] == QLatin1String("--dialog");
+            || given[i] == QLatin1String("--dialog") || given[i] == QLatin1String("--language");
         if (option && i + 1 >= given.size()) {
             std::fprintf(stderr, "vardel: %s needs a value\n", given[i].toLocal8Bit().constData());
             Usage();
@@ -60,6 +63,13 @@ int main(int argc, char** argv)
             }
         } else if (given[i] == QLatin1String("--dialog")) {
             screenshot.dialog = given[++i].toStdString();
+        } else if (given[i] == QLatin1String("--language")) {
+            language = given[++i].toStdString();
+            if (language != "ja" && language != "en") {
+                std::fprintf(stderr, "vardel: --language %s: expects ja or en\n", language.c_str());
+                Usage();
+                return 2;
+            }
         } else if (given[i] == QLatin1String("--help")) {
             Usage();
             return 0;
@@ -72,6 +82,15 @@ int main(int argc, char** argv)
         Usage();
         return 2;
     }
+    // The language is chosen before the first window exists; a screenshot leaves
+    // the user's settings alone and follows the locale unless told otherwise.
+    if (language.empty())
+        language = screenshot.output.empty() ? QtSettingsStore().ReadString("Language").value_or("system") : "system";
+    InterfaceTranslation translation;
+    if (!translation.Load(InterfaceLanguage::Choose(language, InterfaceLanguage::SystemLanguage())))
+        std::fprintf(stderr, "vardel: no %s translation in %s; the interface stays Japanese\n",
+            translation.Language().c_str(), InterfaceLanguage::TranslationsDir().c_str());
+    translation.Install();
     if (!screenshot.output.empty()) {
         screenshot.registerViews = [](TVardelApplication& app) {
             RegisterTrackMonitor(app);

@@ -12,7 +12,10 @@ struct CliCommand {
 };
 
 const std::vector<CliCommand>& CliCommands();
-// Prints "vardel-cli: FILE: TEXT" (and ": DETAIL" when given) to standard error; returns 1.
+class InterfaceTranslation;
+// The language of vardel-cli's messages: English unless the locale is Japanese.
+const InterfaceTranslation& CliTranslation();
+// Prints "vardel-cli: FILE: TEXT" (and ": DETAIL" when given; both in the messages' language) to standard error; returns 1.
 int CliFail(const std::string& file, const std::string& text, const std::string& detail = "");
 // Prints the usage error and the subcommand's synopsis; returns 2.
 int CliUsage(const CliCommand& command, const std::string& problem);

@@ -11,6 +11,7 @@
 #include "formats/WrdExport.h"
 #include "midi/MidiDevices.h"
 #include "model/VDLFile.h"
+#include "qtsettings/InterfaceLanguage.h"
 #include "qtsettings/QtSettingsStore.h"
 #include <cstdio>
 #include <cstring>
@@ -371,9 +372,23 @@ const CliCommand& CliCommandNamed(const char* name)
     return CliCommands().front();
 }
 
+const InterfaceTranslation& CliTranslation()
+{
+    // English unless the user's locale is Japanese, the language of the texts themselves.
+    static const InterfaceTranslation translation = [] {
+        InterfaceTranslation loaded;
+        loaded.Load(InterfaceLanguage::Choose("system", InterfaceLanguage::SystemLanguage()));
+        return loaded;
+    }();
+    return translation;
+}
+
 int CliFail(const std::string& file, const std::string& text, const std::string& detail)
 {
-    std::cerr << "vardel-cli: " << file << ": " << text << (detail.empty() ? "" : ": " + detail) << std::endl;
+    const InterfaceTranslation& language = CliTranslation();
+    const std::string shownDetail = detail.empty() ? detail : language.Translate("Messages", detail);
+    std::cerr << "vardel-cli: " << file << ": " << language.Translate("Messages", text)
+              << (shownDetail.empty() ? "" : ": " + shownDetail) << std::endl;
     return 1;
 }
 

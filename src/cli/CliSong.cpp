@@ -2,6 +2,8 @@
 #include "cli/CliCommand.h"
 #include "config/Config.h"
 #include "formats/SongFileReader.h"
+#include "formats/TImportSMF.h"
+#include "qtsettings/InterfaceLanguage.h"
 #include "model/VDLFile.h"
 #include "qtsettings/QtSettingsStore.h"
 #include <cstdio>
@@ -26,7 +28,8 @@ bool CliOpenSong(const std::string& path, VDLFile& song, bool progress)
     song.NewSong(static_cast<uint8_t>(CliDefaultModule()));
     SongFileReader::Options options;
     if (progress && ::isatty(STDERR_FILENO)) {
-        options.progress = [](int percent) { std::fprintf(stderr, "\rSMFインポート %3d%%", percent); };
+        static const std::string title = CliTranslation().Translate("Messages", TImportSMF::ProgressTitle);
+        options.progress = [](int percent) { std::fprintf(stderr, "\r%s %3d%%", title.c_str(), percent); };
     }
     SongFileReader::Result result = SongFileReader::Read(path, song, options);
     if (options.progress)

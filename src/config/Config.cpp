@@ -74,6 +74,7 @@ void Config::LoadSettings(const SettingsStore& store, const std::string& iniPath
     number("AutosaveMinutes", AutosaveMinutes);
     if (AutosaveMinutes < 0)
         AutosaveMinutes = 0;
+    text("Language", Language);
     LoadUserGauges(iniPath, files);
 }
 
@@ -120,6 +121,7 @@ void Config::SaveSettings(SettingsStore& store) const
     store.WriteString("SoundFont", SoundFont);
     store.WriteString("AudioDriver", AudioDriver);
     store.WriteNumber("AutosaveMinutes", AutosaveMinutes);
+    store.WriteString("Language", Language);
     store.Flush();
 }
 

@@ -49,6 +49,9 @@ public:
     std::string AudioDriver;
     // Minutes between autosaves of a modified song; 0 = no autosave.
     int32_t AutosaveMinutes = 2;
+    // Interface language: "system" (Japanese on a Japanese locale, English
+    // otherwise), "ja" or "en"; read at start-up.
+    std::string Language = "system";
 
     Config();
 

@@ -1,4 +1,5 @@
 #include "config/ModuleManager.h"
+#include "base/TranslatableText.h"
 #include "base/VardelError.h"
 #include "config/ControlDefinitionFile.h"
 #include "config/FileSource.h"
@@ -122,7 +123,7 @@ const ModuleInformation& ModuleManager::FindModule(int number, bool fallback) co
 {
     if (const ModuleInformation* module = TryFindModule(number, fallback))
         return *module;
-    throw VardelError("要求されたモジュールが見つかりません");
+    throw VardelError(QT_TRANSLATE_NOOP("Messages", "要求されたモジュールが見つかりません"));
 }
 
 const ModuleInformation::Controls& ModuleManager::ControlsOf(int number) const

@@ -12,12 +12,12 @@
 
 QString TAboutDialog::VersionLine()
 {
-    return QStringLiteral("MIDI Sequencer Vardel Version %1").arg(QStringLiteral(VARDEL_VERSION));
+    return tr("MIDI Sequencer Vardel Version %1").arg(QStringLiteral(VARDEL_VERSION));
 }
 
 TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(tr("バージョン情報"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(this);

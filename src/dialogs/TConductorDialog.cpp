@@ -14,7 +14,7 @@
 
 TConductorDialog::TConductorDialog(TimeSignatureList& copy, QWidget* parent) : QDialog(parent), copy(copy)
 {
-    setWindowTitle(QStringLiteral("Conductor / Marker"));
+    setWindowTitle(tr("Conductor / Marker"));
     entryEditor = [](QWidget* owner, TimeSignature& entry) {
         TTimeSignatureDialog dialog(entry, owner);
         return dialog.exec() == QDialog::Accepted;
@@ -25,9 +25,9 @@ TConductorDialog::TConductorDialog(TimeSignatureList& copy, QWidget* parent) : Q
     list->installEventFilter(this);
     layout->addWidget(list);
     auto* side = new QVBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Add"), this);
-    auto* remove = new QPushButton(QStringLiteral("Delete"), this);
-    auto* edit = new QPushButton(QStringLiteral("Edit"), this);
+    auto* add = new QPushButton(tr("Add"), this);
+    auto* remove = new QPushButton(tr("Delete"), this);
+    auto* edit = new QPushButton(tr("Edit"), this);
     for (QPushButton* button : {add, remove, edit}) {
         button->setAutoDefault(false);
         side->addWidget(button);

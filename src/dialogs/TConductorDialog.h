@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 
@@ -11,6 +12,8 @@ class QPushButton;
 // Add, Delete and Edit. OK leaves the edited copy for the caller to assign
 // back; Cancel drops it.
 class TConductorDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TConductorDialog)
+
 public:
     // Shows the entry dialog on an entry; true when it ended with OK. Tests replace it.
     using EntryEditor = std::function<bool(QWidget* parent, TimeSignature& entry)>;

@@ -56,10 +56,10 @@ TFileInfoDialog::TFileInfoDialog(TData& data, QWidget* parent) : TPropertyPage(p
     wrdTrackList->addItems(data.tracks);
     if (data.wrdTrack >= 0 && data.wrdTrack < wrdTrackList->count())
         wrdTrackList->setCurrentRow(data.wrdTrack);
-    layout->addRow(QStringLiteral("曲名"), titleEdit);
-    layout->addRow(QStringLiteral("著作権"), copyrightEdit);
-    layout->addRow(QStringLiteral("分解能"), resolutionBox);
-    layout->addRow(QStringLiteral("WRDトラック"), wrdTrackList);
+    layout->addRow(tr("曲名"), titleEdit);
+    layout->addRow(tr("著作権"), copyrightEdit);
+    layout->addRow(tr("分解能"), resolutionBox);
+    layout->addRow(tr("WRDトラック"), wrdTrackList);
     // Only the three texts enable Apply, as the list choice alone does not.
     connect(titleEdit, &QLineEdit::textEdited, this, [this] { Changed(); });
     connect(copyrightEdit, &QLineEdit::textEdited, this, [this] { Changed(); });

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@ class QListWidget;
 // The file information page: song title, copyright text, resolution and the
 // WRD track. Texts here are display text (decoded from the song's CP932).
 class TFileInfoDialog : public TPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(TFileInfoDialog)
+
 public:
     struct TData {
         QString title;

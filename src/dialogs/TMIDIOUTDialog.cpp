@@ -55,16 +55,18 @@ TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* par
     : TPropertyPage(parent), data(data), modules(devices.modules)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* outGroup = new QGroupBox(QStringLiteral("MIDI OUT"), this);
+    auto* outGroup = new QGroupBox(tr("MIDI OUT"), this);
     auto* outForm = new QFormLayout(outGroup);
-    static const char* const labels[4] = {"Port A", "Port B", "Port C", "Port D"};
+    static const char* const labels[4]
+        = {QT_TRANSLATE_NOOP("TMIDIOUTDialog", "Port A"), QT_TRANSLATE_NOOP("TMIDIOUTDialog", "Port B"),
+            QT_TRANSLATE_NOOP("TMIDIOUTDialog", "Port C"), QT_TRANSLATE_NOOP("TMIDIOUTDialog", "Port D")};
     for (int port = 0; port < 4; ++port) {
         QComboBox* box = new QComboBox(outGroup);
-        box->addItem(QStringLiteral("(None)"));
+        box->addItem(tr("(None)"));
         box->addItem(QStringLiteral("Midi Mapper"));
         box->addItems(devices.outputs);
         SelectDevice(box, data.ports[port] + 2, data.portNames[port]);
-        outForm->addRow(QString::fromLatin1(labels[port]), box);
+        outForm->addRow(tr(labels[port]), box);
         portBoxes[port] = box;
         connect(box, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     }
@@ -76,35 +78,35 @@ TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* par
         moduleBox->addItem(line, number);
     }
     SelectIndex(moduleBox, moduleIndex);
-    outForm->addRow(QStringLiteral("Module"), moduleBox);
+    outForm->addRow(tr("Module"), moduleBox);
     layout->addWidget(outGroup);
 
-    auto* inGroup = new QGroupBox(QStringLiteral("MIDI IN"), this);
+    auto* inGroup = new QGroupBox(tr("MIDI IN"), this);
     auto* inForm = new QFormLayout(inGroup);
     inputBox = new QComboBox(inGroup);
-    inputBox->addItem(QStringLiteral("(None)"));
+    inputBox->addItem(tr("(None)"));
     inputBox->addItems(devices.inputs);
     SelectDevice(inputBox, data.inport + 1, data.inportName);
-    inForm->addRow(QStringLiteral("Port"), inputBox);
+    inForm->addRow(tr("Port"), inputBox);
     channelBox = new QComboBox(inGroup);
     for (int channel = 1; channel <= 16; ++channel)
         channelBox->addItem(QString::number(channel));
     SelectIndex(channelBox, data.inch);
-    inForm->addRow(QStringLiteral("Channel"), channelBox);
-    echoBack = new QCheckBox(QStringLiteral("Echo back"), inGroup);
+    inForm->addRow(tr("Channel"), channelBox);
+    echoBack = new QCheckBox(tr("Echo back"), inGroup);
     echoBack->setChecked(data.inthru);
     inForm->addRow(echoBack);
     layout->addWidget(inGroup);
 
-    auto* metroGroup = new QGroupBox(QStringLiteral("メトロノーム"), this);
+    auto* metroGroup = new QGroupBox(tr("メトロノーム"), this);
     auto* metroForm = new QFormLayout(metroGroup);
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     metro1Edit = new QLineEdit(QString::asprintf("%d", data.metro1), metroGroup);
     metro1Edit->setValidator(digits);
     metro2Edit = new QLineEdit(QString::asprintf("%d", data.metro2), metroGroup);
     metro2Edit->setValidator(digits);
-    metroForm->addRow(QStringLiteral("1拍目"), metro1Edit);
-    metroForm->addRow(QStringLiteral("その他"), metro2Edit);
+    metroForm->addRow(tr("1拍目"), metro1Edit);
+    metroForm->addRow(tr("その他"), metro2Edit);
     layout->addWidget(metroGroup);
 
     auto* autosaveGroup = new QGroupBox(tr("自動保存"), this);

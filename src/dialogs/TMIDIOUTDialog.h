@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,8 @@ class QSpinBox;
 // input, the input channel and echo back, the module of new tracks and the two
 // metronome notes.
 class TMIDIOUTDialog : public TPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(TMIDIOUTDialog)
+
 public:
     struct TData {
         int ports[4] = {-1, -2, -2, -2}; // -2 none, -1 Midi Mapper, n output device n

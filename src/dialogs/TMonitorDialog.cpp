@@ -6,7 +6,7 @@
 TMonitorDialog::TMonitorDialog(TData& data, QWidget* parent) : TPropertyPage(parent), data(data)
 {
     auto* layout = new QVBoxLayout(this);
-    noAnimation = new QCheckBox(QStringLiteral("No fullcolor animation"), this);
+    noAnimation = new QCheckBox(tr("No fullcolor animation"), this);
     noAnimation->setChecked(data.noanime != 0);
     layout->addWidget(noAnimation);
     layout->addStretch();

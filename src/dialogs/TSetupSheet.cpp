@@ -1,6 +1,9 @@
 #include "dialogs/TSetupSheet.h"
 
+#include <QCoreApplication>
+
 #include "config/Config.h"
+#include "dialogs/TLanguageDialog.h"
 #include "dialogs/TMonitorDialog.h"
 #include "dialogs/TPropertySheet.h"
 
@@ -10,7 +13,7 @@ TSetupSheet::TSetupSheet(Config& settings, const TMIDIOUTDialog::Devices& device
 
 int TSetupSheet::Exec(QWidget* parent)
 {
-    TPropertySheet sheet(QStringLiteral("Setup..."), parent);
+    TPropertySheet sheet(QCoreApplication::translate("TSetupSheet", "Setup..."), parent);
     TMIDIOUTDialog::TData midi;
     for (int port = 0; port < 4; ++port) {
         midi.ports[port] = settings.PortDevice(port);
@@ -49,9 +52,12 @@ int TSetupSheet::Exec(QWidget* parent)
     });
     TMonitorDialog::TData monitor {settings.noanime};
     auto* monitorPage = new TMonitorDialog(monitor);
-    sheet.AddPage(midiPage, QStringLiteral("MIDI OUT"));
-    sheet.AddPage(monitorPage, QStringLiteral("Monitor"));
-    sheet.SetAppliedHandler([this, &midi, &monitor] {
+    sheet.AddPage(midiPage, QCoreApplication::translate("TSetupSheet", "MIDI OUT"));
+    sheet.AddPage(monitorPage, QCoreApplication::translate("TSetupSheet", "Monitor"));
+    TLanguageDialog::TData language {settings.Language};
+    sheet.AddPage(new TLanguageDialog(language), QCoreApplication::translate("TSetupSheet", "言語"));
+    sheet.SetAppliedHandler([this, &midi, &monitor, &language] {
+        settings.Language = language.language;
         settings.metro1 = midi.metro1;
         settings.metro2 = midi.metro2;
         settings.noanime = monitor.noanime;

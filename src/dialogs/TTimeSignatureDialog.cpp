@@ -14,12 +14,12 @@ const int TTimeSignatureDialog::Denominators[5] = {1, 2, 4, 8, 16};
 
 TTimeSignatureDialog::TTimeSignatureDialog(TimeSignature& entry, QWidget* parent) : QDialog(parent), entry(entry)
 {
-    setWindowTitle(QStringLiteral("Time/Key Signature"));
+    setWindowTitle(tr("Time/Key Signature"));
     auto* layout = new QFormLayout(this);
     measureBox = new QSpinBox(this);
     measureBox->setRange(0, 65535);
     measureBox->setValue(entry.measure);
-    layout->addRow(QStringLiteral("Measure"), measureBox);
+    layout->addRow(tr("Measure"), measureBox);
 
     auto* signature = new QHBoxLayout;
     numeratorBox = new QComboBox(this);
@@ -40,17 +40,17 @@ TTimeSignatureDialog::TTimeSignatureDialog(TimeSignature& entry, QWidget* parent
     signature->addWidget(new QLabel(QStringLiteral("/"), this));
     signature->addWidget(denominatorBox);
     signature->addStretch();
-    layout->addRow(QStringLiteral("Time Signature"), signature);
+    layout->addRow(tr("Time Signature"), signature);
 
     keyBox = new QComboBox(this);
     for (const char* name : KeyNames)
         keyBox->addItem(QString::fromLatin1(name));
     keyBox->setCurrentIndex(entry.key < KeyNames.size() ? entry.key : 0);
-    layout->addRow(QStringLiteral("Key"), keyBox);
+    layout->addRow(tr("Key"), keyBox);
 
     markEdit = new QLineEdit(QString::fromStdString(TextCodec::Cp932ToUtf8(entry.Mark())), this);
     markEdit->setMaxLength(MarkLimit);
-    layout->addRow(QStringLiteral("Comment (Marker)"), markEdit);
+    layout->addRow(tr("Comment (Marker)"), markEdit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addRow(buttons);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QDialog>
 
 #include "model/TimeSignature.h"
@@ -10,6 +11,8 @@ class QLineEdit;
 // The conductor entry dialog "Time/Key Signature": measure, time signature
 // (numerator 1-8, denominator 1/2/4/8/16), key and marker text.
 class TTimeSignatureDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TTimeSignatureDialog)
+
 public:
     TTimeSignatureDialog(TimeSignature& entry, QWidget* parent = nullptr);
     void accept() override;

@@ -59,12 +59,12 @@ TTrackDialog::TTrackDialog(TData& data, const ModuleManager& modules, QWidget* p
     auto* layout = new QFormLayout(this);
     nameEdit = new QLineEdit(data.name, this);
     nameEdit->setMaxLength(NameLimit);
-    layout->addRow(QStringLiteral("Title"), nameEdit);
+    layout->addRow(tr("Title"), nameEdit);
 
     modeBox = new QComboBox(this);
-    modeBox->addItems({QStringLiteral("Melody"), QStringLiteral("Rhythm"), QStringLiteral("SFX")});
+    modeBox->addItems({tr("Melody"), tr("Rhythm"), tr("SFX")});
     modeBox->setCurrentIndex(data.mode <= 2 ? data.mode : -1);
-    layout->addRow(QStringLiteral("Mode"), modeBox);
+    layout->addRow(tr("Mode"), modeBox);
 
     moduleBox = new QComboBox(this);
     ModuleManager::ModuleList list = modules.FillModuleList(data.module);
@@ -74,27 +74,27 @@ TTrackDialog::TTrackDialog(TData& data, const ModuleManager& modules, QWidget* p
 
     drumBox = new QComboBox(this);
     FillDrums(data.drumBankMsb, data.drumBankLsb, data.drumProgram);
-    layout->addRow(QStringLiteral("Drums"), drumBox);
+    layout->addRow(tr("Drums"), drumBox);
 
     keyEdit = new QLineEdit(QString::number(data.keyShift), this);
     stepEdit = new QLineEdit(QString::number(data.stepShift), this);
     velocityEdit = new QLineEdit(QString::number(data.velocityShift), this);
-    layout->addRow(QStringLiteral("Key+"), keyEdit);
-    layout->addRow(QStringLiteral("Step+"), stepEdit);
-    layout->addRow(QStringLiteral("Velocity+"), velocityEdit);
+    layout->addRow(tr("Key+"), keyEdit);
+    layout->addRow(tr("Step+"), stepEdit);
+    layout->addRow(tr("Velocity+"), velocityEdit);
 
     portBox = new QComboBox(this);
     portBox->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
     portBox->setCurrentIndex(data.port <= 3 ? data.port : -1);
-    layout->addRow(QStringLiteral("Port"), portBox);
+    layout->addRow(tr("Port"), portBox);
 
     channelBox = new QComboBox(this);
     channelBox->addItem(QStringLiteral("--"));
     for (int channel = 1; channel <= 16; ++channel)
         channelBox->addItem(QString::asprintf("%02d", channel));
     channelBox->setCurrentIndex(data.channel < 16 ? data.channel + 1 : 0);
-    layout->addRow(QStringLiteral("CH#"), channelBox);
-    layout->addRow(QStringLiteral("MIDI Module"), moduleBox);
+    layout->addRow(tr("CH#"), channelBox);
+    layout->addRow(tr("MIDI Module"), moduleBox);
 
     connect(moduleBox, &QComboBox::currentIndexChanged, this, [this] {
         FillDrums(-1, -1, -1);
@@ -117,7 +117,7 @@ void TTrackDialog::FillDrums(int msb, int lsb, int program)
 {
     drumBox->blockSignals(true);
     drumBox->clear();
-    drumBox->addItem(QStringLiteral("General MIDI Drum"), -1);
+    drumBox->addItem(tr("General MIDI Drum"), -1);
     int selected = 0;
     if (moduleBox->currentIndex() >= 0) {
         const ModuleInformation* module = modules.TryFindModule(SelectedModule(), false);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +13,8 @@ struct VDLTrackHeader;
 // The track property page: title, mode, drum set, key/step/velocity shifts,
 // port, channel and instrument module of one track.
 class TTrackDialog : public TPropertyPage {
+    Q_DECLARE_TR_FUNCTIONS(TTrackDialog)
+
 public:
     struct TData {
         QString name;

@@ -1,4 +1,5 @@
 #include "formats/SMFOut.h"
+#include "base/TranslatableText.h"
 #include "base/VardelError.h"
 #include <algorithm>
 #include <cstring>
@@ -184,7 +185,7 @@ void SMFOut::SetTick(int track, int32_t tick)
     if (!buffer)
         return;
     if (tick < buffer->lastTick)
-        throw VardelError("SMFOut::SetTick()のシーケンス順序不正");
+        throw VardelError(QT_TRANSLATE_NOOP("Messages", "SMFOut::SetTick()のシーケンス順序不正"));
     buffer->currentTick = tick;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include "base/TranslatableText.h"
 #include <functional>
 #include <string>
 
@@ -32,9 +33,10 @@ Result Read(const std::string& path, VDLFile& song, const Options& options = {})
 
 // The messages the front ends show when reading fails.
 namespace SongFileMessages {
-inline constexpr const char* ReadError = "読み込みエラーもしくはフォーマット不正";
-inline constexpr const char* ImportError = "読み込みエラー／フォーマットエラー";
-inline constexpr const char* WriteError = "書き込みエラー";
-inline constexpr const char* Failed = "失敗しました";
-inline constexpr const char* ConverterMissing = "RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です";
+inline constexpr const char* ReadError = QT_TRANSLATE_NOOP("Messages", "読み込みエラーもしくはフォーマット不正");
+inline constexpr const char* ImportError = QT_TRANSLATE_NOOP("Messages", "読み込みエラー／フォーマットエラー");
+inline constexpr const char* WriteError = QT_TRANSLATE_NOOP("Messages", "書き込みエラー");
+inline constexpr const char* Failed = QT_TRANSLATE_NOOP("Messages", "失敗しました");
+inline constexpr const char* ConverterMissing
+    = QT_TRANSLATE_NOOP("Messages", "RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です");
 } // namespace SongFileMessages

@@ -1,5 +1,6 @@
 #pragma once
 #include "formats/SmfMetaHandler.h"
+#include "base/TranslatableText.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,8 @@ struct SmfPassFilter;
 class TImportSMF {
 public:
     // The texts of the progress window the front ends show around an import.
-    static constexpr const char* ProgressTitle = "SMFインポート";
-    static constexpr const char* ProgressText = "変換中...";
+    static constexpr const char* ProgressTitle = QT_TRANSLATE_NOOP("Messages", "SMFインポート");
+    static constexpr const char* ProgressText = QT_TRANSLATE_NOOP("Messages", "変換中...");
 
     static constexpr int MaxTracks = 63;     // track 0 and tracks 1-62
     static constexpr int Format0Passes = 18; // conductor, system, 16 channels

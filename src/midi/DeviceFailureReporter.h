@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "base/TranslatableText.h"
 
 // Where device failures go: the GUI shows the text in a message box with an
 // OK button, the CLI prints it. Called once per failed open, on the thread that
@@ -12,7 +13,9 @@ public:
 };
 
 namespace DeviceMessages {
-inline constexpr const char* MidiOutOpenFailed = "MIDI OUTデバイスのオープンに失敗しました。";
-inline constexpr const char* MidiInOpenFailed = "MIDI INデバイスがオープンできません。";
-inline constexpr const char* MidiOutMessageDropped = "MIDI OUTデバイスが送れないメッセージを破棄しました。";
+inline constexpr const char* MidiOutOpenFailed
+    = QT_TRANSLATE_NOOP("Messages", "MIDI OUTデバイスのオープンに失敗しました。");
+inline constexpr const char* MidiInOpenFailed = QT_TRANSLATE_NOOP("Messages", "MIDI INデバイスがオープンできません。");
+inline constexpr const char* MidiOutMessageDropped
+    = QT_TRANSLATE_NOOP("Messages", "MIDI OUTデバイスが送れないメッセージを破棄しました。");
 } // namespace DeviceMessages

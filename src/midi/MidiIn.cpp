@@ -1,4 +1,5 @@
 #include "midi/MidiIn.h"
+#include "base/TranslatableText.h"
 #include "base/AutoLock.h"
 #include "base/VardelError.h"
 #include "midi/MidiDevices.h"
@@ -13,7 +14,7 @@ MidiIn::MidiIn(const MidiInOptions& options)
 {
     block.reset(new (std::nothrow) uint8_t[BufferCount * BufferSize]());
     if (!block)
-        throw VardelError("MIDI IN用バッファが確保できません");
+        throw VardelError(QT_TRANSLATE_NOOP("Messages", "MIDI IN用バッファが確保できません"));
     if (options.device.id >= 0) {
         const RtMidi::Api api = MidiDevices::ChooseApi(options.api);
         const int index = MidiDevices::Resolve(options.device, MidiDevices::InputNames(api));

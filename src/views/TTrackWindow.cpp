@@ -1,5 +1,6 @@
 #include "views/TTrackWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -43,6 +44,16 @@
 #include "midi/MidiIn2.h"
 
 namespace {
+// The box keeps its width in the window; its open list is as wide as its
+// longest entry, so no entry is cut in any language.
+void FitPopupToItems(QComboBox* box)
+{
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    box->view()->setMinimumWidth(widest + 2 * box->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
 bool IsQuickButton(int id)
 {
     return id >= TControlWindow::QuickButtonFirst
@@ -196,6 +207,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
     for (const NoteLength& entry : NoteLengthTable::Entries)
         gridSelector->addItem(QCoreApplication::translate(NoteLengthTable::TranslationContext, entry.name));
     gridSelector->setCurrentIndex(mode == Mode::Editing ? NoteLengthTable::Sixteenth : 0);
+    FitPopupToItems(gridSelector);
     scrollBar->setRange(0, 1);
     Notify(Notification::Song, 0, 0);
     Relayout();
@@ -321,8 +333,9 @@ void TTrackWindow::BuildToolBar()
             : toolBar->addAction(QCoreApplication::translate("TTrackWindow", entry.label));
         action->setData(entry.command);
         if (const CommandInfo* info = FindCommand(entry.command); info && info->hint[0] != '\0') {
-            action->setStatusTip(QCoreApplication::translate("CommandTable", HintStatusText(*info).c_str()));
-            action->setToolTip(QCoreApplication::translate("CommandTable", HintToolTip(*info).c_str()));
+            const QString hint = QCoreApplication::translate("CommandTable", info->hint);
+            action->setStatusTip(hint.section(QLatin1Char('\n'), 0, 0));
+            action->setToolTip(hint.section(QLatin1Char('\n'), 1));
         }
         action->setCheckable(entry.kind != ToolKind::Command || entry.command == Cmd::StepRecord);
         if (entry.kind == ToolKind::Exclusive)
@@ -549,6 +562,7 @@ void TTrackWindow::RefreshMarks()
                                                      .arg(QString::fromLatin1(KeyName(entry.key)))
                                                : mark);
     }
+    FitPopupToItems(markerSelector);
     for (int32_t i = std::max(0, count); i < MarkerButtonCount; ++i)
         markerButtons[static_cast<size_t>(i)]->hide();
 }

@@ -103,7 +103,8 @@ TEST_F(ApplicationTest, CommandEnablingFollowsTheState)
     EXPECT_FALSE(frame->QueryCommand(Cmd::InsertNote, frame).enabled);
     // The commands with no action are still taken.
     EXPECT_TRUE(frame->QueryCommand(Cmd::SetupNone2003, frame).enabled);
-    EXPECT_TRUE(frame->QueryCommand(Cmd::Help, frame).enabled == false);
+    // Help opens the manual.
+    EXPECT_TRUE(frame->QueryCommand(Cmd::Help, frame).enabled);
 
     ASSERT_TRUE(app->document.edit.SelectIndexRange(3, 0, 2));
     EXPECT_TRUE(frame->QueryCommand(Cmd::PlayLoop, frame).enabled);

@@ -15,13 +15,14 @@ struct CliRun {
     std::string err;
 };
 
-// Runs vardel-cli with a private settings folder, so the user's settings play no part.
-CliRun Cli(const std::string& args)
+// Runs vardel-cli with a private settings folder, so the user's settings play no
+// part, in the given locale (its messages are English unless it is Japanese).
+CliRun Cli(const std::string& args, const std::string& locale = "C.UTF-8")
 {
     static const std::string home = ::testing::TempDir() + "/cli-home-" + std::to_string(::getpid());
     std::string errFile = home + ".err";
-    std::string command = "env XDG_CONFIG_HOME=" + home + " VARDEL_MIDI_API=alsa " + VARDEL_BIN_DIR + "/vardel-cli "
-        + args + " 2>" + errFile;
+    std::string command = "env -u LANGUAGE -u LC_MESSAGES LC_ALL=" + locale + " LANG=" + locale + " XDG_CONFIG_HOME="
+        + home + " VARDEL_MIDI_API=alsa " + VARDEL_BIN_DIR + "/vardel-cli " + args + " 2>" + errFile;
     CliRun run {};
     FILE* pipe = ::popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
@@ -100,20 +101,35 @@ TEST(VardelCli, NewSongInfoAndJsonDump)
     EXPECT_NE(text.out.find("End of track"), std::string::npos);
 }
 
-TEST(VardelCli, DamagedFilesFailWithTheReadErrorLine)
+TEST(VardelCli, DamagedFilesFailWithTheReadErrorLineInTheLocalesLanguage)
 {
     std::string bad = Temp("bad.vdl");
     std::ofstream(bad) << "VRDL0101 but nothing else of a song";
-    CliRun r = Cli("info " + bad);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find(bad + ": 読み込みエラーもしくはフォーマット不正"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    struct Case {
+        const char* locale;
+        const char* readError;
+        const char* noConverter;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "The file cannot be read, or its format is wrong",
+            "Reading RCP/G36 files needs the converter library (librcpcv.so)"},
+        {"en_GB.UTF-8", "The file cannot be read, or its format is wrong",
+            "Reading RCP/G36 files needs the converter library (librcpcv.so)"},
+        {"ja_JP.UTF-8", "読み込みエラーもしくはフォーマット不正", "RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        CliRun r = Cli("info " + bad, c.locale);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(bad + ": " + c.readError), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
 
-    CliRun missing = Cli("dump " + Temp("missing.mid"));
-    EXPECT_EQ(missing.code, 1);
-    CliRun noRcp = Cli("info " + Temp("missing.rcp"));
-    EXPECT_EQ(noRcp.code, 1);
-    EXPECT_NE(noRcp.err.find("RCP/G36ファイルの読み込みにはRCPCV.DLLが必要です"), std::string::npos) << noRcp.err;
+        CliRun missing = Cli("dump " + Temp("missing.mid"), c.locale);
+        EXPECT_EQ(missing.code, 1);
+        CliRun noRcp = Cli("info " + Temp("missing.rcp"), c.locale);
+        EXPECT_EQ(noRcp.code, 1);
+        EXPECT_NE(noRcp.err.find(c.noConverter), std::string::npos) << noRcp.err;
+    }
 }
 
 TEST(VardelCli, ConversionsRoundTrip)

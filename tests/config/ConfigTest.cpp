@@ -48,6 +48,7 @@ TEST_F(ConfigTest, FirstStartWithoutStoredValues)
     }
     EXPECT_EQ(config.MidiApi, "");
     EXPECT_EQ(config.AudioDriver, "");
+    EXPECT_EQ(config.Language, "system");
     EXPECT_FALSE(config.SoundFontPath().empty());
     EXPECT_TRUE(config.HistoryMenu().empty());
 }
@@ -67,6 +68,7 @@ TEST_F(ConfigTest, StoredValuesAreReadByTheirNames)
     store.WriteString("MidiApi", "jack");
     store.WriteString("SoundFont", "/x.sf2");
     store.WriteString("AudioDriver", "pulseaudio");
+    store.WriteString("Language", "en");
     store.WriteString("metro1", "not a number"); // wrong type: keeps the default
     Load();
     EXPECT_EQ(config.PORTA, 3);
@@ -88,6 +90,7 @@ TEST_F(ConfigTest, StoredValuesAreReadByTheirNames)
     EXPECT_EQ(config.MidiApi, "jack");
     EXPECT_EQ(config.SoundFontPath(), "/x.sf2");
     EXPECT_EQ(config.AudioDriver, "pulseaudio");
+    EXPECT_EQ(config.Language, "en");
 }
 
 TEST_F(ConfigTest, SaveWritesEveryValueAndLoadsBackTheSame)
@@ -99,7 +102,9 @@ TEST_F(ConfigTest, SaveWritesEveryValueAndLoadsBackTheSame)
     config.DefaultModule = 0;
     config.AddToHistory("/x.vdl");
     config.SoundFont = "/sf/a.sf2";
+    config.Language = "ja";
     config.SaveSettings(store);
+    EXPECT_EQ(store.ReadString("Language"), "ja");
     EXPECT_EQ(store.ReadNumber("inthru"), 0);
     EXPECT_EQ(store.ReadString("History1"), "");
     EXPECT_FALSE(store.Contains("MainFrame"));
@@ -117,6 +122,7 @@ TEST_F(ConfigTest, SaveWritesEveryValueAndLoadsBackTheSame)
     EXPECT_EQ(again.DefaultModule, 0);
     EXPECT_EQ(again.History[0], "/x.vdl");
     EXPECT_EQ(again.SoundFont, "/sf/a.sf2");
+    EXPECT_EQ(again.Language, "ja");
 }
 
 TEST_F(ConfigTest, HistoryMovesToTheFrontAndDropsTheOldest)

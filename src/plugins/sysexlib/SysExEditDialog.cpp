@@ -20,12 +20,12 @@ bool EditSysExValue(void* parentWindow, const SysExMessages::Group& group, uint3
         for (int i = 0; group.valueNames[i]; ++i)
             types->addItem(QString::fromUtf8(group.valueNames[i]));
         types->setCurrentIndex(static_cast<int>(value));
-        layout->addRow(QStringLiteral("種類"), types);
+        layout->addRow(QCoreApplication::translate("SysExEditDialog", "種類"), types);
     } else {
         number = new QSpinBox(&dialog);
         number->setRange(static_cast<int>(group.minValue), static_cast<int>(group.maxValue));
         number->setValue(static_cast<int>(value));
-        layout->addRow(QStringLiteral("値"), number);
+        layout->addRow(QCoreApplication::translate("SysExEditDialog", "値"), number);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
