@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -36,6 +37,8 @@ public:
         QStringList outputs;
         QStringList inputs;
         std::vector<std::pair<int, QString>> modules;
+        // What the open JACK ports delay a message by (0: no port plays at due times).
+        long long latencyUs = 0;
     };
 
     TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* parent = nullptr);
@@ -52,6 +55,8 @@ public:
     QLineEdit* Metronome1() const { return metro1Edit; }
     QLineEdit* Metronome2() const { return metro2Edit; }
     QSpinBox* AutosaveMinutes() const { return autosaveBox; }
+    // Null when no port plays at due times.
+    QLabel* Latency() const { return latencyLabel; }
 
 private:
     TData& data;
@@ -64,5 +69,6 @@ private:
     QLineEdit* metro1Edit;
     QLineEdit* metro2Edit;
     QSpinBox* autosaveBox;
+    QLabel* latencyLabel = nullptr;
     std::function<void()> reopen;
 };

@@ -3,6 +3,7 @@
 #include "midi/Player.h"
 
 uint32_t SystemTimeSource::NowMs() { return Clock::NowMs(); }
+uint64_t SystemTimeSource::NowUs() { return Clock::NowUs(); }
 
 bool SystemTimeSource::Start(uint32_t periodMs, Player& player)
 {
