@@ -98,7 +98,7 @@ Jack jack;
 class StampingReceiver {
 public:
     struct Arrival {
-        uint64_t jackUs;
+        int64_t monotonicUs;
         uint8_t bytes[3];
         uint8_t length;
     };
@@ -145,6 +145,9 @@ private:
         void* buffer = jack.jack_port_get_buffer(r->port, frames);
         const uint32_t events = jack.jack_midi_get_event_count(buffer);
         const jack_nframes_t cycleStart = jack.jack_last_frame_time(r->client);
+        // JACK's clock is not CLOCK_MONOTONIC (nor bound to its rate): each
+        // arrival is moved onto it with the difference read in its cycle.
+        const int64_t offset = int64_t(Clock::NowUs()) - int64_t(jack.jack_get_time());
         for (uint32_t e = 0; e < events; ++e) {
             jack_midi_event_t event;
             if (jack.jack_midi_event_get(&event, buffer, e) != 0)
@@ -153,7 +156,7 @@ private:
             if (i >= Capacity)
                 break;
             Arrival& a = r->arrivals[i];
-            a.jackUs = jack.jack_frames_to_time(r->client, cycleStart + event.time);
+            a.monotonicUs = int64_t(jack.jack_frames_to_time(r->client, cycleStart + event.time)) + offset;
             a.length = static_cast<uint8_t>(std::min<size_t>(event.size, 3));
             std::copy(event.buffer, event.buffer + a.length, a.bytes);
             r->count.store(i + 1, std::memory_order_release);
@@ -355,7 +358,7 @@ double Percentile(std::vector<double> v, double p)
 // Time 0 is the first message's due time where the port plays at due times,
 // else its send; arrivals are measured against ideal + the port's latency.
 void Evaluate(Result& result, const std::vector<Scheduled>& schedule, const StampingReceiver& receiver,
-    const std::vector<uint64_t>& sendUs, int64_t jackToMono, double firstDueUs = 0)
+    const std::vector<uint64_t>& sendUs, double firstDueUs = 0)
 {
     result.expected = schedule.size();
     result.arrived = receiver.Count();
@@ -367,8 +370,7 @@ void Evaluate(Result& result, const std::vector<Scheduled>& schedule, const Stam
         const auto& a = receiver.At(i);
         if (std::vector<uint8_t>(a.bytes, a.bytes + a.length) != schedule[i].bytes)
             ++result.mismatched;
-        result.arrivalLateMs.push_back(
-            (double(int64_t(a.jackUs) + jackToMono) - t0 - schedule[i].idealUs - latencyUs) / 1000.0);
+        result.arrivalLateMs.push_back((double(a.monotonicUs) - t0 - schedule[i].idealUs - latencyUs) / 1000.0);
     }
 }
 
@@ -436,7 +438,7 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     std::printf("xruns of the own client so far: %llu; clock offset (monotonic - JACK) %lld us\n",
         static_cast<unsigned long long>(port.Xruns()), static_cast<long long>(receiver.ClockOffset()));
     const double firstDue = port.LatencyUs() > 0 && out.Count() > 0 ? double(out.DueAt(0)) : 0.0;
-    Evaluate(result, schedule, receiver, sent, receiver.ClockOffset(), firstDue);
+    Evaluate(result, schedule, receiver, sent, firstDue);
     result.arrived = std::min(result.arrived, schedule.size());
     player.SetEndNotify(nullptr);
     return result;
@@ -470,7 +472,7 @@ Result RunPeer(const std::vector<Scheduled>& schedule, MIDIOut& port, StampingRe
     result.wallSeconds = double(stop - start) / 1e6;
     result.cpuPercent = double(cpuNs) / 1e9 / result.wallSeconds * 100.0;
     // Time 0 is the first send, as for the engine.
-    Evaluate(result, schedule, receiver, sent, receiver.ClockOffset());
+    Evaluate(result, schedule, receiver, sent);
     return result;
 }
 } // namespace

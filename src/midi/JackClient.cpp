@@ -17,19 +17,6 @@ std::string Hex(unsigned value)
     return text;
 }
 
-// CLOCK_MONOTONIC minus jack_get_time, the median of a few close readings.
-int64_t MeasureClockOffset()
-{
-    std::vector<int64_t> samples;
-    for (int i = 0; i < 31; ++i) {
-        const int64_t before = static_cast<int64_t>(Clock::NowUs());
-        const int64_t jackNow = static_cast<int64_t>(jack_get_time());
-        const int64_t after = static_cast<int64_t>(Clock::NowUs());
-        samples.push_back((before + after) / 2 - jackNow);
-    }
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return samples[samples.size() / 2];
-}
 } // namespace
 
 int64_t JackClient::LatencyFor(uint32_t sampleRate, uint32_t periodFrames)
@@ -68,7 +55,6 @@ JackClient::JackClient(jack_client_t* jackClient) : client(jackClient)
     sampleRate = jack_get_sample_rate(client);
     periodFrames = jack_get_buffer_size(client);
     latencyUs = LatencyFor(sampleRate, periodFrames);
-    clockOffsetUs = MeasureClockOffset();
     jack_set_process_callback(client, &JackClient::ProcessCallback, this);
     jack_set_xrun_callback(client, &JackClient::XrunCallback, this);
     jack_on_shutdown(client, &JackClient::ShutdownCallback, this);
@@ -122,8 +108,7 @@ bool JackClient::Activate(std::string* why)
     // The first cycle tells what a port buffer holds; a server that does not
     // run a cycle within seconds is as good as gone.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (cycles.load(std::memory_order_acquire) == 0 && !ServerGone()
-        && std::chrono::steady_clock::now() < deadline)
+    while (cycles.load(std::memory_order_acquire) == 0 && !ServerGone() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (cycles.load(std::memory_order_acquire) == 0) {
         if (why)
@@ -151,8 +136,7 @@ bool JackClient::Send(int index, int64_t due, const uint8_t* bytes, uint32_t len
     OutputPort* output = outputs[static_cast<size_t>(index)].get();
     if (!output)
         return false;
-    const int64_t jackDue = due == DueNow ? DueNow : due - clockOffsetUs;
-    if (output->ring.TryPush(jackDue, bytes, length))
+    if (output->ring.TryPush(due, bytes, length))
         return true;
     // A full ring empties as the cycles take their messages: wait at most one
     // period (and a little), then give the message up.
@@ -160,7 +144,7 @@ bool JackClient::Send(int index, int64_t due, const uint8_t* bytes, uint32_t len
     const uint64_t deadline = Clock::NowUs() + static_cast<uint64_t>(periodUs + 500);
     while (Clock::NowUs() < deadline && !ServerGone()) {
         std::this_thread::sleep_for(std::chrono::microseconds(50));
-        if (output->ring.TryPush(jackDue, bytes, length)) {
+        if (output->ring.TryPush(due, bytes, length)) {
             if (late)
                 *late = true;
             return true;
@@ -201,7 +185,11 @@ void JackClient::Process(uint32_t frames)
         currentUs = jack_get_time();
         nextUs = currentUs + (sampleRate ? uint64_t {frames} * 1000000 / sampleRate : 1000);
     }
-    const int64_t start = static_cast<int64_t>(currentUs);
+    // Due times are on CLOCK_MONOTONIC, JACK's times on its own clock (not
+    // necessarily the same one, nor running at the same rate): the cycle's
+    // bounds are moved onto the due times' clock with the difference read now.
+    const int64_t offset = static_cast<int64_t>(Clock::NowUs()) - static_cast<int64_t>(jack_get_time());
+    const int64_t start = static_cast<int64_t>(currentUs) + offset;
     const int64_t span = static_cast<int64_t>(nextUs - currentUs);
     bool measured = cycles.load(std::memory_order_relaxed) != 0;
     for (const auto& output : outputs) {

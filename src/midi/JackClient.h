@@ -96,8 +96,6 @@ private:
     uint32_t sampleRate = 48000;
     uint32_t periodFrames = 256;
     int64_t latencyUs = 0;
-    // CLOCK_MONOTONIC minus JACK's clock, in microseconds.
-    int64_t clockOffsetUs = 0;
     std::atomic<size_t> messageLimit {0};
     std::atomic<bool> gone {false};
     std::atomic<uint64_t> xruns {0};

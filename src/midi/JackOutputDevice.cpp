@@ -4,8 +4,7 @@
 
 JackOutputDevice::JackOutputDevice(std::shared_ptr<JackClient> jackClient, int portIndex, std::string name)
     : client(std::move(jackClient)), index(portIndex), destination(std::move(name))
-{
-}
+{}
 
 void JackOutputDevice::SendShort(uint32_t message) { SendShortAt(message, JackClient::DueNow); }
 
@@ -16,8 +15,8 @@ void JackOutputDevice::SendMessage(const uint8_t* bytes, size_t length)
 
 void JackOutputDevice::SendShortAt(uint32_t message, int64_t dueUs)
 {
-    const uint8_t bytes[3] = {static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8),
-        static_cast<uint8_t>(message >> 16)};
+    const uint8_t bytes[3]
+        = {static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8), static_cast<uint8_t>(message >> 16)};
     const size_t length = MidiMessage::ShortLength(bytes[0]);
     if (length > 0)
         Queue(bytes, length, dueUs);

@@ -4,8 +4,7 @@
 
 TimedMessageRing::TimedMessageRing(size_t capacity)
     : size(std::bit_ceil(capacity < 256 ? size_t {256} : capacity)), storage(new uint8_t[size]())
-{
-}
+{}
 
 bool TimedMessageRing::TryPush(int64_t due, const uint8_t* bytes, uint32_t length)
 {

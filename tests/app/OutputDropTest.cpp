@@ -40,8 +40,8 @@ TEST_F(ApplicationTest, OversizedMessagesWhilePlayingAreShownOnce)
     VDLFile& song = app->document.song;
     song.Track(1).port = 0;
     song.Track(1).channel = 0;
-    EngineTest::SetEvents(song, 1,
-        {Exclusive(0, 200), Exclusive(10, 20), Exclusive(20, 300), EngineTest::Note(60, 30, 10)}, 480);
+    EngineTest::SetEvents(
+        song, 1, {Exclusive(0, 200), Exclusive(10, 20), Exclusive(20, 300), EngineTest::Note(60, 30, 10)}, 480);
     app->Engine()->SetSong(&song);
     app->Engine()->Resume();
 

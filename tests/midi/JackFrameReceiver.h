@@ -15,7 +15,6 @@ public:
 
     explicit JackFrameReceiver(const std::string& stem = "vtest frames") : JackEndpoint(stem, "in", JackPortIsInput)
     {
-        clockOffsetUs = MeasureClockOffset();
         Activate(&JackFrameReceiver::Process, this);
     }
     ~JackFrameReceiver() { Close(); }
@@ -53,18 +52,6 @@ public:
     }
 
 private:
-    static int64_t MeasureClockOffset()
-    {
-        std::vector<int64_t> samples;
-        for (int i = 0; i < 31; ++i) {
-            const int64_t before = static_cast<int64_t>(Clock::NowUs());
-            const int64_t jackNow = static_cast<int64_t>(jack_get_time());
-            const int64_t after = static_cast<int64_t>(Clock::NowUs());
-            samples.push_back((before + after) / 2 - jackNow);
-        }
-        std::sort(samples.begin(), samples.end());
-        return samples[samples.size() / 2];
-    }
     static int Process(jack_nframes_t frames, void* self)
     {
         auto* receiver = static_cast<JackFrameReceiver*>(self);
@@ -75,6 +62,8 @@ private:
         if (count == 0)
             return 0;
         const jack_nframes_t start = jack_last_frame_time(receiver->client);
+        // JACK's clock is not CLOCK_MONOTONIC: the difference is read per cycle.
+        const int64_t offset = static_cast<int64_t>(Clock::NowUs()) - static_cast<int64_t>(jack_get_time());
         {
             std::lock_guard<std::mutex> guard(receiver->mutex);
             for (uint32_t i = 0; i < count; ++i) {
@@ -82,16 +71,15 @@ private:
                 if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
                     continue;
                 const jack_nframes_t frame = start + event.time;
-                receiver->arrivals.push_back({frame,
-                    static_cast<int64_t>(jack_frames_to_time(receiver->client, frame)) + receiver->clockOffsetUs,
-                    std::vector<unsigned char>(event.buffer, event.buffer + event.size)});
+                receiver->arrivals.push_back(
+                    {frame, static_cast<int64_t>(jack_frames_to_time(receiver->client, frame)) + offset,
+                        std::vector<unsigned char>(event.buffer, event.buffer + event.size)});
             }
         }
         receiver->arrived.notify_all();
         return 0;
     }
 
-    int64_t clockOffsetUs = 0;
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<Arrival> arrivals;
