@@ -30,6 +30,7 @@
 #include "base/PeriodicTimer.h"
 #include "midi/MIDIOut.h"
 #include "midi/Player.h"
+#include "midi/PlayerTimeSource.h"
 #include "model/VDLFile.h"
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -290,7 +291,8 @@ public:
         timer.Stop();
         halted = false;
         return timer.Start(periodMs * 1000u, [this, &player] {
-            timerThread = std::this_thread::get_id();
+            if (timerThread.exchange(std::this_thread::get_id()) != std::this_thread::get_id())
+                RaiseTimerPriority(); // as the engine's own timer does
             if (halted)
                 return;
             countAllocations = true;
@@ -366,11 +368,23 @@ void Evaluate(Result& result, const std::vector<Scheduled>& schedule, const Stam
     const double latencyUs = result.latencyMs * 1000.0;
     for (size_t i = 0; i < schedule.size() && i < sendUs.size(); ++i)
         result.sendLateMs.push_back((double(sendUs[i]) - t0 - schedule[i].idealUs) / 1000.0);
-    for (size_t i = 0; i < schedule.size() && i < receiver.Count(); ++i) {
+    // Arrivals are matched to the schedule in order; a message that never
+    // arrived (JACK drops a client's output in an xrun) is skipped over, so
+    // the ones after it are compared with their own ideal times. A message
+    // found only further ahead than a short window counts as out of place.
+    size_t next = 0;
+    for (size_t i = 0; i < receiver.Count() && next < schedule.size(); ++i) {
         const auto& a = receiver.At(i);
-        if (std::vector<uint8_t>(a.bytes, a.bytes + a.length) != schedule[i].bytes)
+        const std::vector<uint8_t> bytes(a.bytes, a.bytes + a.length);
+        size_t match = next;
+        while (match < schedule.size() && match < next + 32 && schedule[match].bytes != bytes)
+            ++match;
+        if (match >= schedule.size() || match >= next + 32) {
             ++result.mismatched;
-        result.arrivalLateMs.push_back((double(a.monotonicUs) - t0 - schedule[i].idealUs - latencyUs) / 1000.0);
+            continue;
+        }
+        next = match + 1;
+        result.arrivalLateMs.push_back((double(a.monotonicUs) - t0 - schedule[match].idealUs - latencyUs) / 1000.0);
     }
 }
 

@@ -25,6 +25,12 @@ public:
     virtual void Stop() = 0;
 };
 
+// Asks for realtime scheduling (SCHED_FIFO, below JACK's threads) for the
+// calling thread, the engine's timer: messages are due at exact times, and a
+// timer woken late on a busy machine hands them to the ports late. Where the
+// system refuses, the thread keeps its ordinary scheduling.
+void RaiseTimerPriority();
+
 // CLOCK_MONOTONIC and a timer thread sleeping to absolute deadlines; one per engine.
 class SystemTimeSource final : public PlayerTimeSource {
 public:

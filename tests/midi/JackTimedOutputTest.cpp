@@ -141,6 +141,12 @@ TEST_F(JackTimedOutputTest, AFullQueueReportsItsFirstLostMessage)
 // reported.
 TEST_F(JackTimedOutputTest, LongExclusivesGoInLaterCyclesLongerOnesAreRefused)
 {
+#if defined(__SANITIZE_THREAD__)
+    // In a ThreadSanitizer process exclusives of many KiB get lost inside
+    // JACK on their way to the receiver (RtMidi's JACK output shows the same),
+    // so what arrives says nothing about the port there.
+    GTEST_SKIP() << "large JACK messages are unreliable under ThreadSanitizer";
+#endif
     Open();
     const size_t limit = out->MessageLimit(0);
     ASSERT_GT(limit, 1000u);
