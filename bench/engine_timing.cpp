@@ -432,6 +432,7 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     out.Reset();
     engineAllocations = 0;
     const uint64_t start = Clock::NowUs();
+    const uint64_t processBefore = port.JackProcessNs();
     // Play up to the last scheduled tick (30 s of song), then the engine stops itself.
     const Position last = song.conductor.TicksToPosition(schedule.back().tick);
     player.PlayTo(last.measure, last.tick);
@@ -441,6 +442,9 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     result.wallSeconds = double(stop - start) / 1e6;
     result.cpuPercent = double(time.CpuNs()) / 1e9 / result.wallSeconds * 100.0;
     result.allocations = engineAllocations.load();
+    if (port.LatencyUs() > 0)
+        std::printf("own client's process callback: %.3f%% of one core (wall time inside it)\n",
+            double(port.JackProcessNs() - processBefore) / 1e9 / result.wallSeconds * 100.0);
     if (!end)
         std::printf("engine did not stop\n");
     // The stop's reset burst follows the song; count only the song.

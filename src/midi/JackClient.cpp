@@ -178,6 +178,7 @@ void JackClient::Process(uint32_t frames)
 {
     if (!portsReady.load(std::memory_order_acquire))
         return;
+    const uint64_t entered = Clock::NowNs();
     jack_nframes_t currentFrames = 0;
     jack_time_t currentUs = 0, nextUs = 0;
     float periodUs = 0;
@@ -230,5 +231,6 @@ void JackClient::Process(uint32_t frames)
             output->ring.Pop();
         }
     }
+    processNs.fetch_add(Clock::NowNs() - entered, std::memory_order_relaxed);
     cycles.fetch_add(1, std::memory_order_release);
 }

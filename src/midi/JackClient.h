@@ -69,6 +69,8 @@ public:
     // Due time to heard time: one timer period, one JACK period and the margin.
     int64_t LatencyUs() const { return latencyUs; }
     uint64_t Xruns() const { return xruns.load(std::memory_order_relaxed); }
+    // Wall time spent in the process callback so far, in nanoseconds.
+    uint64_t ProcessNs() const { return processNs.load(std::memory_order_relaxed); }
     uint32_t SampleRate() const { return sampleRate; }
     uint32_t PeriodFrames() const { return periodFrames; }
     std::string PortName(int index) const;
@@ -100,6 +102,7 @@ private:
     std::atomic<bool> gone {false};
     std::atomic<uint64_t> xruns {0};
     std::atomic<uint64_t> cycles {0};
+    std::atomic<uint64_t> processNs {0};
     // Set before activation: the callback reads the ports only after it saw this.
     std::atomic<bool> portsReady {false};
 };

@@ -128,6 +128,8 @@ int64_t MIDIOut::LatencyUs() const { return jack ? jack->LatencyUs() : 0; }
 
 uint64_t MIDIOut::Xruns() const { return jack ? jack->Xruns() : 0; }
 
+uint64_t MIDIOut::JackProcessNs() const { return jack ? jack->ProcessNs() : 0; }
+
 MIDIOut::MIDIOut(std::vector<std::unique_ptr<MidiOutputDevice>> given) : MIDIOut()
 {
     for (size_t i = 0; i < given.size() && i < MaxPorts; ++i) {

@@ -40,6 +40,8 @@ public:
     // and the server's xruns since the ports opened.
     int64_t LatencyUs() const;
     uint64_t Xruns() const;
+    // Wall time the JACK process callback has taken so far (0 without the own client).
+    uint64_t JackProcessNs() const;
 
     // A port whose id was not -2 did not open.
     bool OpenFailed() const { return openFailed; }

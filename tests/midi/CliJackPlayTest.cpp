@@ -69,8 +69,8 @@ TEST_F(CliJackTest, PlayReportsWhatAPortDroppedAndTheLatency)
     const std::string path = ::testing::TempDir() + "/cli-jack-" + std::to_string(::getpid()) + ".vdl";
     ASSERT_EQ(VDLFileIO::Save(path, song), VDL_OK);
 
-    const CliRun play = Cli("play " + path + " --verbose --port A=" + std::to_string(index)
-        + " --port B=-2 --port C=-2 --port D=-2");
+    const CliRun play
+        = Cli("play " + path + " --verbose --port A=" + std::to_string(index) + " --port B=-2 --port C=-2 --port D=-2");
     EXPECT_EQ(play.code, 0) << play.err;
     EXPECT_NE(play.err.find("warning: Port A"), std::string::npos) << play.err;
     EXPECT_NE(play.err.find("32767 bytes was dropped"), std::string::npos) << play.err;
