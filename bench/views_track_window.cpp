@@ -39,6 +39,7 @@ struct BenchHost : TrackWindowHost {
     void PlayLoop(const Position&, const Position&) override {}
     void SetThruTrack(int32_t) override {}
     void TrackProperties(int32_t) override {}
+    void OpenTrackWindow(int32_t) override {}
     bool RealtimeRecording(int32_t) override { return false; }
     MonitorSource Monitor() override { return {}; }
     LumpChangeControlTable ControlTable(int32_t) const override { return {}; }

@@ -2,6 +2,7 @@
 
 #include "config/ModuleManager.h"
 #include "dialogs/TCCDialog.h"
+#include "dialogs/TCCSetting.h"
 #include "dialogs/TFilterDialog.h"
 #include "dialogs/TLumpSettingDialog.h"
 #include "dialogs/TNoteDialog.h"
@@ -16,7 +17,7 @@
 bool IsDialogPreviewName(const std::string& name)
 {
     return name == "filter" || name == "quantize" || name == "transpose" || name == "lump" || name == "note"
-        || name == "cc" || name == "pc" || name == "text" || name == "exclusive";
+        || name == "cc" || name == "pc" || name == "text" || name == "exclusive" || name == "ccsetting";
 }
 
 bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QWidget* parent)
@@ -33,6 +34,8 @@ bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QW
         track.drumBankMsb = track.drumBankLsb = track.drumProgram = 255;
         const ModuleInformation* module = modules ? modules->TryFindModule(track.module, true) : nullptr;
         TFilterDialog(parent, filter, module, &track).exec();
+    } else if (name == "ccsetting") {
+        TCCSetting(parent, TCCSetting::TData {48}).exec();
     } else if (name == "quantize") {
         TQuantizeDialog(parent, TQuantizeDialog::TData(), 480).exec();
     } else if (name == "transpose") {

@@ -208,6 +208,56 @@ void UndoHistory::Clear()
     pending.reset();
 }
 
+void UndoHistory::TrackInserted(int32_t index)
+{
+    RenumberTracks([index](int32_t track) { return track >= index ? track + 1 : track; });
+}
+
+void UndoHistory::TrackDeleted(int32_t index)
+{
+    RenumberTracks([index](int32_t track) { return track == index ? -1 : (track > index ? track - 1 : track); });
+}
+
+void UndoHistory::RenumberTracks(const std::function<int32_t(int32_t)>& moved)
+{
+    // True when the record is to be dropped.
+    auto renumber = [&moved](std::unique_ptr<UndoBuffer>& record) {
+        const SnapshotKind* kind = KindOf(*record);
+        if (!kind || !kind->perTrack)
+            return false;
+        const int32_t track = moved(record->track);
+        if (!TrackSlotValid(track))
+            return true;
+        record->track = track;
+        return false;
+    };
+    // From the newest record on. A whole-song snapshot puts back the track
+    // layout of its time, so the records behind it already name the slots of
+    // that layout and stay. Dropped records leave no gap: the older ones move
+    // up, keeping their order.
+    auto renumberSide = [&renumber](Slots& side) {
+        auto kept = side.begin();
+        bool behindWholeSong = false;
+        for (std::unique_ptr<UndoBuffer>& record : side) {
+            if (!record)
+                continue;
+            if (!behindWholeSong && record->object && record->object->TypeId() == UndoTypeId::VDLFile)
+                behindWholeSong = true;
+            else if (!behindWholeSong && renumber(record)) {
+                record.reset();
+                continue;
+            }
+            *kept++ = std::move(record);
+        }
+        for (; kept != side.end(); ++kept)
+            kept->reset();
+    };
+    renumberSide(slots);
+    renumberSide(redoSlots);
+    if (pending && renumber(pending))
+        pending.reset();
+}
+
 const UndoBuffer* UndoHistory::Slot(int32_t i) const
 {
     if (i < 0 || i >= SlotCount)

@@ -47,6 +47,13 @@ public:
     void ClearRedo();
     // A new song: no record may put data of the old song into it.
     void Clear();
+    // A track was inserted at index (the tracks from there on moved one slot
+    // down) or the track at index was deleted (those after it moved one up).
+    // The records of one track follow their track's new slot; those of a
+    // deleted track are dropped, since no slot holds that track any more.
+    // Records of the whole song, the conductor or the song header stay.
+    void TrackInserted(int32_t index);
+    void TrackDeleted(int32_t index);
     // True while Undo or Redo is putting a snapshot back, so a listener can tell
     // their change notifications from those of a new edit.
     bool Restoring() const { return restoring; }
@@ -63,6 +70,8 @@ private:
     // newest slot of `to`, and put the record's snapshot back.
     void Step(Slots& from, Slots& to);
     void Tell(int32_t code, int32_t a, int32_t b) const;
+    // Gives every one-track record the slot moved(track); a result below 0 drops it.
+    void RenumberTracks(const std::function<int32_t(int32_t)>& moved);
 
     VDLFile& song;
     Slots slots;

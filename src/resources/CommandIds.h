@@ -57,6 +57,10 @@ constexpr int ViewMonitor = 6003;
 constexpr int ViewNone6004 = 6004; // handled, does nothing
 constexpr int ViewTrackList = 6006;
 
+// The track menu of the track list and the track manager
+constexpr int TrackInsert = 10100; // "新しいトラックを挿入(&I)"
+constexpr int TrackOpen = 10106;   // "開く(&O)": a track window on the track
+
 // Play
 constexpr int PlayStop = 5000;
 constexpr int PlayToggle = 5003; // the F9 toggle, always enabled

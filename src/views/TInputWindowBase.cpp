@@ -1,14 +1,19 @@
 #include "views/TInputWindowBase.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "base/AutoLock.h"
+#include "app/GuiGuard.h"
 #include "model/EditState.h"
+#include "model/ListOperations.h"
 #include "model/UndoHistory.h"
 #include "model/VDLFile.h"
 #include "views/PaneOwner.h"
@@ -49,6 +54,19 @@ TInputWindowBase::TInputWindowBase(ViewDocument& document, PaneOwner* owner, QWi
 {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    autoScrollTimer = new QTimer(this);
+    autoScrollTimer->setSingleShot(true);
+    autoScrollTimer->setInterval(250);
+    // Repeats the pointer move with the pointer where it last was, so scrolling
+    // goes on while the pointer rests outside with the button down.
+    connect(autoScrollTimer, &QTimer::timeout, this, [this] {
+        GuiGuard::Run([this] {
+            autoScrollTimer->stop();
+            autoScrolling = false;
+            PointerMove(lastPointer, lastButtons);
+        });
+    });
     if (withCornerBar) {
         verticalBar = new QScrollBar(Qt::Vertical, this);
         verticalBar->setSingleStep(lineStep);
@@ -656,3 +674,515 @@ void TInputWindowBase::SetVerticalPosition(int32_t rows, bool line)
 }
 
 void TInputWindowBase::ScrollLines(int32_t lines) { SetVerticalPosition(verticalPosition + lines, true); }
+
+// ---- Pointer editing ----
+
+int32_t TInputWindowBase::EditMode() const { return owner ? owner->EditModeOf() : PaneOwner::RangeSelect; }
+
+int32_t TInputWindowBase::RowAt(int32_t contentY) const
+{
+    if (rowHeight <= 0)
+        return 0;
+    return std::clamp(verticalPosition + contentY / rowHeight, 0, std::max(0, rowCount - 1));
+}
+
+int32_t TInputWindowBase::PlacementStep() const
+{
+    return owner ? owner->GridStep(Resolution(), PaneOwner::PlacementGrid) : -1;
+}
+
+Position TInputWindowBase::Snapped(const Position& position) const
+{
+    return SnapToGrid(*Conductor(), position, PlacementStep());
+}
+
+void TInputWindowBase::RepaintOverlay(const QRect& before)
+{
+    InvalidateContentRect(before.adjusted(-2, -2, 2, 2));
+    InvalidateContentRect(OverlayClientRect().adjusted(-2, -2, 2, 2));
+}
+
+void TInputWindowBase::ClearEditSelection()
+{
+    selectionLive = false;
+    document.Edit().ClearSelection();
+}
+
+void TInputWindowBase::RestrictMaskToRows(SelectionMask&, const EventList&, int32_t, int32_t) {}
+
+int32_t TInputWindowBase::DrawPress(const Position&, int32_t, int32_t, bool, bool) { return -1; }
+
+void TInputWindowBase::DrawDrag(const Position&, int32_t, int32_t, bool) {}
+
+void TInputWindowBase::DrawRelease(const Position&, int32_t, int32_t) {}
+
+bool TInputWindowBase::ShiftSelectionTime(int32_t, const SelectionMask&) { return false; }
+
+bool TInputWindowBase::ShiftClipRows(int32_t, EventList&) { return false; }
+
+bool TInputWindowBase::ContextClick(const Position&, int32_t, int32_t) { return false; }
+
+void TInputWindowBase::HideDragFeedback() {}
+
+bool TInputWindowBase::CanAutoScroll() const { return true; }
+
+void TInputWindowBase::MarginContextClick(int32_t) {}
+
+void TInputWindowBase::mousePressEvent(QMouseEvent* event)
+{
+    pointerModifiers = event->modifiers();
+    lastPointer = event->position().toPoint();
+    lastButtons = event->buttons();
+    if (event->button() == Qt::LeftButton)
+        PointerPress(lastPointer, event->globalPosition().toPoint());
+    else if (event->button() == Qt::RightButton)
+        RightPress(lastPointer, event->globalPosition().toPoint());
+    event->accept();
+}
+
+void TInputWindowBase::mouseMoveEvent(QMouseEvent* event)
+{
+    pointerModifiers = event->modifiers();
+    lastPointer = event->position().toPoint();
+    lastButtons = event->buttons();
+    PointerMove(lastPointer, lastButtons);
+    event->accept();
+}
+
+void TInputWindowBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    pointerModifiers = event->modifiers();
+    lastPointer = event->position().toPoint();
+    lastButtons = event->buttons();
+    if (event->button() == Qt::LeftButton)
+        PointerRelease(lastPointer);
+    event->accept();
+}
+
+void TInputWindowBase::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    pointerModifiers = event->modifiers();
+    lastPointer = event->position().toPoint();
+    lastButtons = event->buttons();
+    if (event->button() == Qt::LeftButton)
+        PointerDoubleClick(lastPointer);
+    else if (event->button() == Qt::RightButton)
+        RightPress(lastPointer, event->globalPosition().toPoint());
+    event->accept();
+}
+
+// The right press has already been handled; a menu asked for by the keyboard goes to the owner.
+void TInputWindowBase::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TInputWindowBase::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (owner)
+        owner->StatusText(QString());
+}
+
+void TInputWindowBase::PointerPress(const QPoint& point, const QPoint&)
+{
+    pressInMargin = false;
+    int32_t x = point.x() - marginWidth;
+    const int32_t y = point.y() - headerOffset;
+    if (x > contentWidth)
+        return;
+    if (captured)
+        captured = false;
+    const int32_t row = RowAt(y);
+    Position p = XToPosition(x);
+    const int32_t mode = EditMode();
+    bool grabbed = false;
+    if (mode == PaneOwner::Draw) {
+        if (x < 0)
+            pressInMargin = true;
+        freePlacement = (pointerModifiers & Qt::ShiftModifier) != 0;
+        if (!freePlacement)
+            p = Snapped(p);
+        const int32_t offset = DrawPress(p, x, row, freePlacement, false);
+        pressOffset = offset == -1 ? 0 : offset;
+        if (offset != -1) {
+            x -= offset;
+            p = XToPosition(x);
+            DrawDrag(p, x, row, true);
+            drawDragActive = true;
+            pressRow = row;
+        }
+    } else if (mode == PaneOwner::RangeSelect && selectionLive) {
+        int32_t x0 = PositionToX(shownStart);
+        int32_t x1 = PositionToX(shownEnd);
+        if (x0 <= x && x <= x1 + 2 && firstRow <= row && row <= lastRow) {
+            grabbed = true;
+            draggingSelection = true;
+            rowOffset = row - firstRow;
+            grabbedX0 = x0;
+            grabbedX1 = x1;
+            grabbedRow0 = firstRow;
+            grabbedRow1 = lastRow;
+            grabbedWidth = x1 - x0;
+            grabbedHeight = lastRow - firstRow;
+            rangeStartX = x0;
+            rangeEndX = x1;
+            if (x1 - 2 <= x && x <= x1 + 2 && !rulerMode) {
+                draggingEdge = true;
+                pressOffset = x - x1;
+            } else {
+                draggingEdge = false;
+                pressOffset = x - x0;
+            }
+        }
+    }
+    if (!grabbed && document.Edit().Selection().IsActiveFor(track)) {
+        ClearEditSelection();
+        Broadcast(Notification::Selection, -1, 0);
+    }
+    if ((mode == PaneOwner::RangeSelect || mode == PaneOwner::Erase) && !grabbed) {
+        draggingSelection = false;
+        draggingEdge = false;
+        rowOffset = 0;
+        pressOffset = 0;
+        ClearEditSelection();
+        if (x >= 0) {
+            p = Snapped(p);
+            x = PositionToX(p);
+        }
+        const QRect before = OverlayClientRect();
+        BeginRange(p, x, row);
+        RepaintOverlay(before);
+    }
+    captured = true;
+}
+
+void TInputWindowBase::PointerMove(QPoint point, Qt::MouseButtons buttons)
+{
+    int32_t x = point.x() - marginWidth;
+    int32_t y = point.y() - headerOffset;
+    const bool buttonDown = (buttons & Qt::LeftButton) != 0;
+    const bool outside = y < 0 || y > contentHeight || x < 0 || x >= contentWidth;
+    if (!pressInMargin && captured && CanAutoScroll() && outside) {
+        if (autoScrolling)
+            return;
+        bool scrolled = false;
+        if (y < 0) {
+            HideDragFeedback();
+            ScrollLines(-lineStep);
+            y = 0;
+            scrolled = true;
+        } else if (y > contentHeight) {
+            HideDragFeedback();
+            ScrollLines(lineStep);
+            y = contentHeight - 1;
+            scrolled = true;
+        }
+        if (x < 0 && !freePlacement && !wholeTrack) {
+            // At time 0 there is nothing left to scroll to: the repeat stops.
+            if (leftEdgeTime > 0) {
+                const int64_t time = std::max<int64_t>(0, leftEdgeTime - 4LL * Resolution());
+                ScrollTo(Conductor()->TicksToPosition(time), false);
+                scrolled = true;
+            }
+            x = 0;
+        } else if (x >= contentWidth && !freePlacement && !wholeTrack) {
+            ScrollTo(Conductor()->TicksToPosition(leftEdgeTime + 4LL * Resolution()), false);
+            x = contentWidth - 1;
+            scrolled = true;
+        }
+        if (scrolled) {
+            autoScrollTimer->start();
+            autoScrolling = true;
+        }
+    } else {
+        autoScrollTimer->stop();
+        autoScrolling = false;
+    }
+
+    const int32_t row = RowAt(y);
+    x -= pressOffset;
+    Position p = XToPosition(x);
+    const int32_t r = row - rowOffset;
+    const int32_t mode = EditMode();
+
+    if (selectionLive && !buttonDown && !rulerMode) {
+        const int32_t edge = PositionToX(shownEnd);
+        overEdge = edge - 2 <= x && x <= edge + 2 && firstRow <= r && r <= lastRow;
+    }
+    if (!buttonDown) {
+        if (mode == PaneOwner::Draw)
+            DrawDrag(p, x, r, false);
+        // The draw hook may set overEdge over a note's end part.
+        if (overEdge)
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
+        WriteStatus(x, r, false);
+        return;
+    }
+    if (!captured) {
+        WriteStatus(x, r, true);
+        return;
+    }
+    if (mode == PaneOwner::RangeSelect || mode == PaneOwner::Erase) {
+        const QRect before = OverlayClientRect();
+        const TimeSignatureList& conductor = *Conductor();
+        if (draggingSelection) {
+            p = Snapped(p);
+        } else if (const int32_t step = PlacementStep(); step > 0) {
+            // The end goes to the end of the pointer's grid cell; on a grid line a whole step.
+            const Position normal = conductor.TicksToPosition(conductor.PositionToTicks(p));
+            const int64_t tick = normal.tick + step - (normal.tick % step);
+            if (tick >= conductor.MeasureLength(normal.measure) && normal.measure < TimeSignatureList::LastMeasure)
+                p = Position(static_cast<uint16_t>(normal.measure + 1), 0);
+            else
+                p = Position(normal.measure, static_cast<int32_t>(tick));
+        }
+        if (draggingSelection) {
+            if (draggingEdge) {
+                rangeEndX = PositionToX(p);
+            } else {
+                rangeStartX = PositionToX(p);
+                rangeEndX = rangeStartX + grabbedWidth;
+                firstRow = r;
+                lastRow = grabbedRow1 + r - grabbedRow0;
+            }
+            rangeStart = shownStart = XToPosition(rangeStartX);
+            rangeEnd = XToPosition(rangeEndX);
+        } else {
+            if (!wholeTrack) {
+                rangeEnd = p;
+                rangeEndX = PositionToX(p);
+            }
+            if (!keepRows)
+                lastRow = r;
+            shownStart = rangeStart;
+        }
+        shownEnd = rangeEnd;
+        RepaintOverlay(before);
+        WriteStatus(x, r, true);
+        return;
+    }
+    if (mode == PaneOwner::Draw) {
+        DrawDrag(p, x, r, true);
+        WriteStatus(x, r, true);
+    }
+}
+
+void TInputWindowBase::PointerRelease(const QPoint& point)
+{
+    if (!captured)
+        return;
+    autoScrollTimer->stop();
+    autoScrolling = false;
+    const int32_t x = point.x() - marginWidth - pressOffset;
+    const int32_t row = RowAt(point.y() - headerOffset);
+    captured = false;
+    pressOffset = 0;
+    Position p = XToPosition(x);
+    const int32_t mode = EditMode();
+    if (mode != PaneOwner::Draw)
+        p = Snapped(p);
+    if (mode == PaneOwner::RangeSelect || mode == PaneOwner::Erase) {
+        const QRect before = OverlayClientRect();
+        EndRange(p, x, row);
+        RepaintOverlay(before);
+    } else if (mode == PaneOwner::Draw) {
+        DrawDrag(p, x, row, true);
+        DrawRelease(p, x, row);
+        drawDragActive = false;
+    }
+    WriteStatus(x, row, false);
+}
+
+void TInputWindowBase::PointerDoubleClick(const QPoint& point)
+{
+    if (EditMode() != PaneOwner::Draw)
+        return;
+    pressInMargin = false;
+    int32_t x = point.x() - marginWidth;
+    if (x > contentWidth)
+        return;
+    const int32_t row = RowAt(point.y() - headerOffset);
+    Position p = XToPosition(x);
+    if (x < 0)
+        pressInMargin = true;
+    freePlacement = (pointerModifiers & Qt::ShiftModifier) != 0;
+    if (!freePlacement)
+        p = Snapped(p);
+    const int32_t offset = DrawPress(p, x, row, freePlacement, true);
+    if (offset > 0) {
+        // A grabbed event keeps its place relative to the pointer.
+        x -= offset;
+        p = XToPosition(x);
+        if (!freePlacement)
+            p = Snapped(p);
+    }
+    DrawRelease(p, x, row);
+    drawDragActive = false;
+    captured = false;
+    pressOffset = 0;
+}
+
+void TInputWindowBase::RightPress(const QPoint& point, const QPoint& global)
+{
+    if (captured)
+        return;
+    int32_t x = point.x() - marginWidth;
+    const int32_t row = RowAt(point.y() - headerOffset);
+    if (x < 0) {
+        MarginContextClick(row);
+        return;
+    }
+    x = std::min(x, contentWidth - 1);
+    if (!ContextClick(XToPosition(x), x, row) && owner)
+        owner->ContextMenu(global);
+}
+
+void TInputWindowBase::BeginRange(const Position& position, int32_t x, int32_t row)
+{
+    wholeTrack = false;
+    if (x < 0) {
+        rangeStart = Position();
+        rangeEnd = Position();
+        if (events) {
+            AutoLock lock(events->Lock());
+            if (const int32_t count = events->Count(); count > 0) {
+                const uint32_t measure = Conductor()->TicksToPosition(events->At(count - 1)->time).measure;
+                rangeEnd = Position(
+                    static_cast<uint16_t>(std::min<uint32_t>(measure + 1, TimeSignatureList::LastMeasure)), 0);
+            }
+        }
+        wholeTrack = true;
+        firstRow = lastRow = row;
+    } else if (pointerModifiers & Qt::ShiftModifier) {
+        rangeStart = cursor;
+        rangeEnd = position;
+        firstRow = 0;
+        lastRow = rowCount - 1;
+    } else {
+        rangeStart = rangeEnd = position;
+        firstRow = lastRow = row;
+    }
+    rangeStartX = PositionToX(rangeStart);
+    rangeEndX = PositionToX(rangeEnd);
+    rangeShown = true;
+    if (!wholeTrack) {
+        const bool playing = document.IsPlaying();
+        document.Edit().SetEditCursor(rangeEnd, playing);
+        if (!playing)
+            document.MoveStartPoint(rangeEnd);
+    }
+    shownStart = rangeStart;
+    shownEnd = rangeEnd;
+}
+
+void TInputWindowBase::EndRange(const Position&, int32_t, int32_t)
+{
+    if (firstRow > lastRow)
+        std::swap(firstRow, lastRow);
+    if (rangeEnd < rangeStart) {
+        std::swap(rangeStart, rangeEnd);
+        std::swap(rangeStartX, rangeEndX);
+    }
+    rangeShown = false;
+    EditState& edit = document.Edit();
+    const int32_t mode = EditMode();
+    if (rangeStart == rangeEnd) {
+        draggingSelection = false;
+        overEdge = false;
+        selectionLive = false;
+    } else if (mode == PaneOwner::Erase) {
+        if (events && track >= 0) {
+            edit.SelectRange(track, rangeStart, rangeEnd);
+            RestrictMaskToRows(edit.Mask(), *events, firstRow, lastRow);
+            if (owner)
+                owner->FilterMask(edit.Mask(), *events);
+            if (!edit.Selection().IsEmpty() && owner)
+                owner->DeleteCommand();
+        }
+        ClearEditSelection();
+        Broadcast(Notification::Selection, track, 0);
+    } else if (draggingSelection) {
+        draggingSelection = false;
+        overEdge = false;
+        rowOffset = 0;
+        pressOffset = 0;
+        if (draggingEdge) {
+            draggingEdge = false;
+            const int32_t resolution = Resolution();
+            if (events && zoom > 0) {
+                PrepareEdit();
+                const int64_t delta
+                    = static_cast<int64_t>(resolution) * (rangeEndX - rangeStartX - grabbedWidth) / zoom;
+                const SelectionMask mask = edit.CopyMask();
+                if (ShiftSelectionTime(static_cast<int32_t>(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)), mask))
+                    CommitEdit();
+            }
+        } else {
+            MoveSelection(rangeStart, grabbedRow0, firstRow);
+        }
+        ClearEditSelection();
+        Broadcast(Notification::Selection, track, 0);
+    } else if (mode == PaneOwner::RangeSelect) {
+        if (events && track >= 0) {
+            edit.SelectRange(track, rangeStart, rangeEnd);
+            RestrictMaskToRows(edit.Mask(), *events, firstRow, lastRow);
+            if (owner)
+                owner->FilterMask(edit.Mask(), *events);
+            if (edit.Selection().IsEmpty())
+                edit.ClearSelection();
+            else
+                selectionLive = true;
+        }
+        Broadcast(Notification::Selection, track, 0);
+    }
+    if (!selectionLive)
+        shownStart = shownEnd = cursor;
+}
+
+void TInputWindowBase::MoveSelection(const Position& newStart, int32_t oldFirstRow, int32_t newFirstRow)
+{
+    if (!events)
+        return;
+    const EditSelection& selection = document.Edit().Selection();
+    if (!selection.IsActiveOnTrack(track))
+        return;
+    const bool copy = (pointerModifiers & Qt::ControlModifier) != 0;
+    const SelectionMask mask = selection.mask;
+    const Position from = selection.from;
+    const Position to = selection.to;
+    PrepareEdit();
+    EventList clip;
+    CopyRange(*events, &mask, clip, from, to);
+    ShiftClipRows(newFirstRow - oldFirstRow, clip);
+    if (!copy) {
+        EraseRange(*events, &mask, from, to);
+        events->Normalize();
+    }
+    MergeClip(*events, clip, newStart);
+    CommitEdit();
+}
+
+QString TInputWindowBase::StatusLine(const Position& pointer, int32_t row, bool buttonDown) const
+{
+    QString text = QString::asprintf(qPrintable(tr("%3d:%-4d")), pointer.measure, pointer.tick);
+    if (buttonDown)
+        text += tr(" C");
+    if (rangeShown)
+        text += QString::asprintf(qPrintable(tr(" (%3d:%-4d => %3d:%-4d)")), rangeStart.measure, rangeStart.tick,
+            rangeEnd.measure, rangeEnd.tick);
+    if (EditMode() == PaneOwner::Draw)
+        text += QLatin1Char(' ') + RowLabel(pointer.measure, row);
+    return text;
+}
+
+void TInputWindowBase::WriteStatus(int32_t x, int32_t row, bool buttonDown)
+{
+    if (owner)
+        owner->StatusText(StatusLine(XToPosition(x), row, buttonDown));
+}

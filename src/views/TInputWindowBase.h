@@ -16,6 +16,7 @@ class EventList;
 class PaneOwner;
 class QPainter;
 class QScrollBar;
+class QTimer;
 class TGadgetWindowToP;
 class TLocationHeader;
 class TimeSignatureList;
@@ -72,6 +73,35 @@ public:
     virtual void SetZoom(int32_t zoom);
     virtual void PrepareEdit();
     virtual void CommitEdit();
+
+    // Pointer editing. The hooks the panes override; x is a content x, row a
+    // row index. DrawPress returns the x offset between the pointer and the
+    // point it grabbed, or -1 when it grabbed nothing.
+    virtual void RestrictMaskToRows(SelectionMask& mask, const EventList& list, int32_t first, int32_t last);
+    virtual int32_t DrawPress(const Position& position, int32_t x, int32_t row, bool free, bool doubleClick);
+    virtual void DrawDrag(const Position& position, int32_t x, int32_t row, bool buttonDown);
+    virtual void DrawRelease(const Position& position, int32_t x, int32_t row);
+    // Tick delta added when the live selection's right edge is dragged; true when an event changed.
+    virtual bool ShiftSelectionTime(int32_t tickDelta, const SelectionMask& mask);
+    // Moves (or with Ctrl at the release copies) the selected events to newStart, rows shifted.
+    virtual void MoveSelection(const Position& newStart, int32_t oldFirstRow, int32_t newFirstRow);
+    virtual bool ShiftClipRows(int32_t rowDelta, EventList& clip);
+    // A right press in the content; false lets the owner show its context menu.
+    virtual bool ContextClick(const Position& position, int32_t x, int32_t row);
+    // Removes drag feedback before an automatic vertical scroll moves the pixels.
+    virtual void HideDragFeedback();
+    virtual bool CanAutoScroll() const;
+    virtual void MarginContextClick(int32_t row);
+    virtual void BeginRange(const Position& position, int32_t x, int32_t row);
+    virtual void EndRange(const Position& position, int32_t x, int32_t row);
+    // The status text after a pointer move or release.
+    virtual QString StatusLine(const Position& pointer, int32_t row, bool buttonDown) const;
+    // The repeat timer of the automatic scroll (250 ms, single shot).
+    QTimer* AutoScrollTimer() const { return autoScrollTimer; }
+    // The modifiers of the pointer event being handled (Shift, Ctrl).
+    Qt::KeyboardModifiers PointerModifiers() const { return pointerModifiers; }
+    // Client coordinates of the pointer event being handled.
+    QPoint LastPointer() const { return lastPointer; }
 
     // Row height commands of the corner bar.
     bool HandlesCommand(int id) const override;
@@ -146,6 +176,23 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    int32_t EditMode() const;
+    // Row of a content y (the client y less headerOffset), 0 .. rowCount - 1.
+    int32_t RowAt(int32_t contentY) const;
+    // The placement grid's step, or -1 when it is off.
+    int32_t PlacementStep() const;
+    Position Snapped(const Position& position) const;
+    // Repaints the overlay's old rectangle and its new one after a change of
+    // shownStart, shownEnd or the rows.
+    void RepaintOverlay(const QRect& before);
+    void WriteStatus(int32_t x, int32_t row, bool buttonDown);
 
     // Steps 2 of a paint: the picture without the overlay.
     void PaintPicture(QPainter& painter);
@@ -176,6 +223,16 @@ protected:
 
 private:
     void Relayout();
+    void PointerPress(const QPoint& point, const QPoint& global);
+    void PointerMove(QPoint point, Qt::MouseButtons buttons);
+    void PointerRelease(const QPoint& point);
+    void PointerDoubleClick(const QPoint& point);
+    void RightPress(const QPoint& point, const QPoint& global);
+    void ClearEditSelection();
+    QTimer* autoScrollTimer = nullptr;
+    QPoint lastPointer;           // client coordinates of the last pointer event
+    Qt::MouseButtons lastButtons; // buttons held at the last pointer event
+    Qt::KeyboardModifiers pointerModifiers;
     int32_t verticalPosition = 0;
     bool lineAction = false; // the scroll bar's pending change comes from a line step
     int32_t bufferBuilds = 0;

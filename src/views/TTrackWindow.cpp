@@ -29,12 +29,20 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandTable.h"
 #include "views/OperationDialogs.h"
+#include "views/TControlWindow.h"
+#include "views/TAllTrackWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
 #include "views/TTrackParameter.h"
 #include "views/TrackWindowHost.h"
 
 namespace {
+bool IsQuickButton(int id)
+{
+    return id >= TControlWindow::QuickButtonFirst
+        && id < TControlWindow::QuickButtonFirst + TControlWindow::QuickButtonCount;
+}
+
 enum class ToolKind { Command, Exclusive, Toggle, Separator };
 struct ToolEntry {
     int command;
@@ -242,12 +250,13 @@ void TTrackWindow::BuildChildren()
         splitter = new QSplitter(Qt::Vertical, this);
         splitter->setChildrenCollapsible(false);
         mainPane = new TInputWindowBase(host, this, splitter);
-        controlPane = new TInputWindowBase(host, this, splitter);
+        controlPane = new TControlWindow(
+            host, this, [this](int32_t module) { return host.FindModule(module); }, splitter);
         splitter->addWidget(mainPane);
         splitter->addWidget(controlPane);
         mainPane->CreateHeader(false);
     } else {
-        mainPane = new TInputWindowBase(host, this, this);
+        mainPane = new TAllTrackWindow(host, this, this);
         mainPane->CreateHeader(true);
     }
     mainPane->setObjectName(QStringLiteral("mainPane"));
@@ -660,7 +669,8 @@ bool TTrackWindow::HandlesCommand(int id) const
     case PlayId:
         return true;
     default:
-        return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount);
+        return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount)
+            || (controlPane && IsQuickButton(id));
     }
 }
 
@@ -803,6 +813,11 @@ void TTrackWindow::RunCommand(int id)
     if (IsEditCommand(id)) {
         EditCommand(id);
         UpdateToolBar();
+        return;
+    }
+    // The control pane's quick buttons, also when chosen by number.
+    if (controlPane && IsQuickButton(id)) {
+        controlPane->DoCommand(id);
         return;
     }
     if (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount) {

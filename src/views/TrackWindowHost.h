@@ -6,6 +6,7 @@
 #include "views/MonitorSource.h"
 #include "views/ViewDocument.h"
 
+class ModuleInformation;
 class OperationDialogs;
 class QWidget;
 
@@ -24,10 +25,18 @@ public:
     virtual void PlayLoop(const Position& from, const Position& to) = 0;
     virtual void SetThruTrack(int32_t track) = 0;
     virtual void TrackProperties(int32_t track) = 0;
+    // A new track window in editing mode on the track (the application's view command).
+    virtual void OpenTrackWindow(int32_t track) = 0;
     // False when no recording dialog can be shown.
     virtual bool RealtimeRecording(int32_t track) = 0;
     virtual MonitorSource Monitor() = 0;
     virtual LumpChangeControlTable ControlTable(int32_t module) const = 0;
+    // The instrument module of that number (module 0 when there is none); null without module tables.
+    virtual const ModuleInformation* FindModule(int32_t module) const
+    {
+        (void)module;
+        return nullptr;
+    }
     // Null while no dialogs are installed.
     virtual OperationDialogs* Dialogs() = 0;
     // Runs a command along the route from origin (undo, properties, ...).

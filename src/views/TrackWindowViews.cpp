@@ -10,6 +10,7 @@
 #include "views/OperationDialogs.h"
 #include "views/TTrackMonitor.h"
 #include "views/TTrackWindow.h"
+#include "views/TTrackManager.h"
 #include "views/TrackWindowHost.h"
 
 namespace {
@@ -72,6 +73,7 @@ public:
     }
     void SetThruTrack(int32_t track) override { app.SetThruTrack(track); }
     void TrackProperties(int32_t track) override { app.TrackProperties(track); }
+    void OpenTrackWindow(int32_t track) override { app.OpenView(Cmd::ViewTrackWindow, track); }
     bool RealtimeRecording(int32_t track) override { return app.ShowRealtimeRecording(track); }
     MonitorSource Monitor() override { return MonitorSourceOf(app); }
     LumpChangeControlTable ControlTable(int32_t module) const override
@@ -81,6 +83,10 @@ public:
         for (size_t i = 0; i < table.controls.size() && i < controls.size(); ++i)
             table.controls[i] = {controls[i].value_min, controls[i].value_max, controls[i].value_offset};
         return table;
+    }
+    const ModuleInformation* FindModule(int32_t module) const override
+    {
+        return app.Modules().TryFindModule(module, true);
     }
     OperationDialogs* Dialogs() override { return InstalledOperationDialogs(); }
     void RouteCommand(int32_t command, QWidget* origin) override
@@ -118,8 +124,14 @@ QWidget* OpenTrackWindow(TVardelApplication& app, bool listMode, int track)
     return window;
 }
 
+std::unique_ptr<TrackWindowHost> MakeTrackWindowHost(TVardelApplication& app)
+{
+    return std::make_unique<ApplicationTrackWindowHost>(app);
+}
+
 void RegisterTrackWindows(TVardelApplication& app)
 {
+    RegisterTrackManager(app);
     InstallOperationDialogs(MakeModalOperationDialogs(app));
     app.RegisterView(Cmd::ViewTrackWindow, QString(), [&app](int track) { return OpenTrackWindow(app, false, track); });
     app.RegisterView(Cmd::ViewTrackList, QString(), [&app](int track) { return OpenTrackWindow(app, true, track); });

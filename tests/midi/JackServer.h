@@ -190,15 +190,28 @@ public:
     }
 
     // True once a client has connected to the server and opened a port on it.
-    static bool AcceptsClients()
+    // The probe runs in a child process: a client that connects while the
+    // server is still coming up can crash inside libjack's own thread, and
+    // that must not take the test process with it. The test's clients are
+    // only made after a probe got through.
+    static bool AcceptsClients(int timeoutMs = 20000)
     {
-        std::string why; // outlives the probe: its error callback writes here
-        try {
-            RtMidiOut probe(RtMidi::UNIX_JACK, "vardel probe");
-            return ConnectClient(probe, why) && OpenVirtual(probe, "probe", why);
-        } catch (const RtMidiError&) {
-            return false;
+        const pid_t child = ::fork();
+        if (child < 0)
+            return ProbeHere();
+        if (child == 0)
+            ::_exit(ProbeHere() ? 0 : 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) != child) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
     // Connects an RtMidi JACK object to the server (the JACK backend connects
@@ -223,6 +236,17 @@ public:
     }
 
 private:
+    static bool ProbeHere()
+    {
+        std::string why; // outlives the probe: its error callback writes here
+        try {
+            RtMidiOut probe(RtMidi::UNIX_JACK, "vardel probe");
+            return ConnectClient(probe, why) && OpenVirtual(probe, "probe", why);
+        } catch (const RtMidiError&) {
+            return false;
+        }
+    }
+
     static void NoteError(RtMidiError::Type, const std::string& text, void* why)
     {
         auto& reason = *static_cast<std::string*>(why);

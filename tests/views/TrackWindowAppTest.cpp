@@ -1,8 +1,10 @@
 // The track windows inside the running application: opened at start-up, and
 // reached by the main frame's accelerators through the command route.
+#include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "../app/ApplicationFixture.h"
 #include "app/TMainFrame.h"
 #include "resources/CommandIds.h"
+#include "views/TControlWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowViews.h"
@@ -107,4 +110,18 @@ TEST_F(TrackWindowApp, TransposeThroughTheDialogThenItOpensOnZeroAgain)
     EXPECT_EQ(shown, (QStringList {QStringLiteral("  0 - 完全１度       "), QStringLiteral("  0 - 完全１度       ")}));
     EXPECT_EQ(events.Get(0)->kind, 66); // +3 twice
     EXPECT_EQ(document.undo.Depth(), 2);
+}
+
+TEST_F(TrackWindowApp, TheControlPaneReadsTheTracksModuleFromTheLoadedTables)
+{
+    StartWithViews();
+    auto* pane = qobject_cast<TControlWindow*>(Windows().at(0)->ControlPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->ControlSelector()->count(), 257);
+    EXPECT_EQ(pane->ControlSelector()->itemText(11), QStringLiteral(" 10 Pan"));
+    QTest::mouseClick(pane->QuickButton(5), Qt::LeftButton); // 10:Pan
+    const ControlScale scale = pane->Scale();
+    EXPECT_EQ(scale.valueMin, -64);
+    EXPECT_EQ(scale.valueMax, 63);
+    EXPECT_EQ(scale.valueOffset, 64);
 }

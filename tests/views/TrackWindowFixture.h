@@ -65,6 +65,7 @@ struct FakeHost : TrackWindowHost {
     std::vector<std::string> calls;
     std::vector<QString> errors;
     std::vector<bool> muted = std::vector<bool>(64, false);
+    LumpChangeControlTable controls; // the value ranges of every module's controls
 
     FakeHost()
     {
@@ -98,13 +99,14 @@ struct FakeHost : TrackWindowHost {
     void PlayLoop(const Position& a, const Position& b) override { Call("loop " + Pos(a) + "-" + Pos(b)); }
     void SetThruTrack(int32_t track) override { Call("thru " + std::to_string(track)); }
     void TrackProperties(int32_t track) override { Call("properties " + std::to_string(track)); }
+    void OpenTrackWindow(int32_t track) override { Call("open " + std::to_string(track)); }
     bool RealtimeRecording(int32_t track) override
     {
         Call("record " + std::to_string(track));
         return true;
     }
     MonitorSource Monitor() override { return MonitorSource {}; }
-    LumpChangeControlTable ControlTable(int32_t) const override { return {}; }
+    LumpChangeControlTable ControlTable(int32_t) const override { return controls; }
     OperationDialogs* Dialogs() override { return withDialogs ? &dialogs : nullptr; }
     void RouteCommand(int32_t command, QWidget*) override { Call("route " + std::to_string(command)); }
     void ReportError(const QString& text) override { errors.push_back(text); }

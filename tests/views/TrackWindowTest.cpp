@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -557,6 +558,11 @@ TEST_F(TrackWindowFixture, SelectAllWithANotesOnlyFilterSelectsTheNotes)
     window->DisplayFilter().allEvents = false;
     window->DisplayFilter().allNotes = true;
     Listener listener;
+    // A right click on the pane pops up the window's menu; it is closed unchosen.
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
     QTest::mouseClick(window->MainPane(), Qt::RightButton); // a pane click does not disturb the selection
     window->DoCommand(Cmd::SelectAll);
     const EditSelection& selection = host.edit.Selection();
