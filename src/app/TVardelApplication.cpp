@@ -221,6 +221,7 @@ void TVardelApplication::NewPlayer()
     services.modules = &moduleManager;
     services.settings = &settings;
     player = std::make_unique<Player>(services, midiOut.get());
+    player->SetOutputLatency(midiOut ? midiOut->LatencyUs() : 0);
     player->SetSong(&document.song);
 }
 
@@ -491,7 +492,13 @@ bool TVardelApplication::IsPlaying() const { return Playing(); }
 
 void TVardelApplication::PlayPosition(int& measure, int& tick) const
 {
-    const Position position = EnginePosition();
+    // The gadgets show what is heard (the engine runs the output's latency ahead).
+    Position position;
+    if (player) {
+        PlayerView view;
+        player->ReadView(view);
+        position = view.heardPosition;
+    }
     measure = position.measure;
     tick = position.tick;
 }

@@ -134,6 +134,16 @@ void Player::PublishView()
     PlayerView& view = views[viewBack];
     view.sequence = ++viewSequence;
     view.position = position;
+    view.heardPosition = position;
+    const int64_t latency = outputLatencyUs.load(std::memory_order_relaxed);
+    if (latency > 0 && usPerTick > 0 && song && playing.load(std::memory_order_relaxed)) {
+        // The ticks of the latency at the tempo and speed in force.
+        const uint64_t factor = uint64_t {tempoScale.load(std::memory_order_relaxed)}
+            * std::max<uint32_t>(1, speed.load(std::memory_order_relaxed));
+        const int64_t back
+            = static_cast<int64_t>(static_cast<uint64_t>(latency) * factor / 256u / static_cast<uint64_t>(usPerTick));
+        view.heardPosition = TicksPosition(std::max<int64_t>(0, int64_t {now} - back));
+    }
     view.now = now;
     view.tempo = tempo;
     view.key = key;

@@ -171,6 +171,9 @@ public:
     void SetTempoScale(uint32_t scale) { tempoScale.store(scale, std::memory_order_relaxed); }
     void SetEndNotify(MessageTarget* target) { endNotify.store(target, std::memory_order_release); }
     void SetQuiet(bool on) { quiet.store(on, std::memory_order_relaxed); }
+    // The time from a message's due time to when it is heard (the output's
+    // latency, MIDIOut::LatencyUs); the published heard position trails by it.
+    void SetOutputLatency(int64_t us) { outputLatencyUs.store(us, std::memory_order_relaxed); }
     bool Muted(int track) const { return TrackAt(track).muted.load(std::memory_order_relaxed); }
     int32_t Program(int track) const { return TrackAt(track).program.load(std::memory_order_relaxed); }
     int32_t Control(int track, int number) const
@@ -237,6 +240,7 @@ private:
     std::atomic<bool> inCallback {false};
     // Notes that found no free slot while playing, since the song was attached.
     std::atomic<uint32_t> droppedNotes {0};
+    std::atomic<int64_t> outputLatencyUs {0};
 
     void WaitForCallback() const;
     void PostPlayed(int track);
