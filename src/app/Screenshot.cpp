@@ -55,6 +55,17 @@ bool Save(QWidget* window, const std::string& path)
     std::fprintf(stderr, "vardel: cannot write %s\n", path.c_str());
     return false;
 }
+
+// A modeless dialog a command showed (the realtime recording dialog, the step
+// window), newest first; null when none is shown.
+QWidget* ShownModelessDialog(QWidget* except)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (qobject_cast<QDialog*>(*it) && (*it)->isVisible() && *it != except)
+            return *it;
+    return nullptr;
+}
 } // namespace
 
 int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::string>& arguments)
@@ -107,6 +118,8 @@ int RunScreenshot(const ScreenshotOptions& options, const std::vector<std::strin
         // The dialog runs modally; the picture is taken from inside its loop.
         QTimer::singleShot(settleMs, frame, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                dialog = ShownModelessDialog(application.OpeningDialog());
             if (!dialog) {
                 std::fprintf(stderr, "vardel: %s opened no dialog\n", options.dialog.c_str());
                 result = 1;

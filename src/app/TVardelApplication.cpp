@@ -75,6 +75,7 @@ void TVardelApplication::DestroyMainWindow()
 {
     // The engine and the input post to the main window from their threads: they
     // go first, then the output, then the window.
+    RecordingPortsClosing();
     if (player)
         player->Pause();
     inputRouting.SetPorts(nullptr, nullptr);
@@ -159,8 +160,15 @@ bool TVardelApplication::RunOpeningSteps()
 
 MessageTarget* TVardelApplication::MainWindowTarget() const { return mainWindowTarget.get(); }
 
+void TVardelApplication::RecordingPortsClosing()
+{
+    if (recordingDialog && recordingHooks.portsClosing)
+        recordingHooks.portsClosing(recordingDialog);
+}
+
 void TVardelApplication::OpenMidiIn(UserInterface& messages)
 {
+    RecordingPortsClosing();
     inputRouting.SetPorts(midiOut.get(), nullptr);
     midiIn.reset();
     MidiInOptions options;
@@ -177,6 +185,7 @@ void TVardelApplication::OpenMidiIn(UserInterface& messages)
 void TVardelApplication::OpenMidiOut(UserInterface& messages)
 {
     // The engine goes first, and the input's echo leaves the old output before it is destroyed.
+    RecordingPortsClosing();
     player.reset();
     inputRouting.SetPorts(nullptr, midiIn.get());
     midiOut.reset();
@@ -253,6 +262,7 @@ void TVardelApplication::ReinitMidiPorts()
 
 void TVardelApplication::ReleaseMidiPorts()
 {
+    RecordingPortsClosing();
     if (player)
         player->Pause();
     player.reset();

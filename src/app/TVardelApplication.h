@@ -88,6 +88,8 @@ public:
     struct RecordingDialogHooks {
         std::function<QWidget*(QWidget* parent)> create;
         std::function<void(QWidget* dialog, int track)> setRecordTrack;
+        // Before the engine or the input is destroyed (a running take lets go of them).
+        std::function<void(QWidget* dialog)> portsClosing;
     };
     void RegisterRealtimeRecording(RecordingDialogHooks hooks) { recordingHooks = std::move(hooks); }
     bool ShowRealtimeRecording(int track);
@@ -202,6 +204,7 @@ private:
     bool ImportBytes(const std::vector<uint8_t>& bytes, VDLFile& target);
     void AfterLoad(const std::string& path);
     void NewPlayer();
+    void RecordingPortsClosing();
     void TogglePlayback();
     void LocateMeasure(int measure);
     bool Playing() const;

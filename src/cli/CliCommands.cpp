@@ -235,7 +235,8 @@ void DumpText(const VDLFile& song, int onlyTrack, std::ostream& out)
         out << "# track " << t << " " << CliOutput::Utf8(track.Name()) << "\n";
         out << " Meas Tick Step Event          Gate  Vel/Value\n";
         const ModuleInformation* module = modules->TryFindModule(track.module, true);
-        bool rhythm = track.mode == TRACK_RHYTHM || track.mode == TRACK_SFX;
+        const DrumSet drumSet {track.drumBankLsb, track.drumBankMsb, track.drumProgram};
+        const DrumSet* drums = track.mode == TRACK_RHYTHM || track.mode == TRACK_SFX ? &drumSet : nullptr;
         const EventList& events = track.events;
         int previousMeasure = 0;
         for (int32_t i = 0; i < events.Count(); ++i) {
@@ -245,7 +246,7 @@ void DumpText(const VDLFile& song, int onlyTrack, std::ostream& out)
                 previousMeasure = e->measure;
             }
             uint32_t next = i + 1 < events.Count() ? events.Get(i + 1)->time : e->time;
-            out << CliOutput::Utf8(EventRowText::Of(*e, next, module, song.conductor, rhythm).Line()) << "\n";
+            out << CliOutput::Utf8(EventRowText::Of(*e, next, module, song.conductor, drums).Line()) << "\n";
         }
     }
 }

@@ -8,6 +8,8 @@
 #include "dialogs/TNoteDialog.h"
 #include "dialogs/TPCDialog.h"
 #include "dialogs/TQuantizeDialog.h"
+#include "dialogs/TDrumNoteSelect.h"
+#include "dialogs/TLyricPageDialog.h"
 #include "dialogs/TTextDialog.h"
 #include "dialogs/TTransposeDialog.h"
 #include "model/EventBase.h"
@@ -17,7 +19,8 @@
 bool IsDialogPreviewName(const std::string& name)
 {
     return name == "filter" || name == "quantize" || name == "transpose" || name == "lump" || name == "note"
-        || name == "cc" || name == "pc" || name == "text" || name == "exclusive" || name == "ccsetting";
+        || name == "cc" || name == "pc" || name == "text" || name == "exclusive" || name == "ccsetting"
+        || name == "drums" || name == "lyricpage";
 }
 
 bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QWidget* parent)
@@ -61,6 +64,15 @@ bool ExecDialogPreview(const std::string& name, const ModuleManager* modules, QW
         else
             text.data = {'L', 'a', ' ', 'l', 'a', 0};
         TTextDialog(parent, text).exec();
+    } else if (name == "drums") {
+        std::vector<QString> lines(128);
+        lines[35] = QStringLiteral("Kick 2");
+        lines[36] = QStringLiteral("Kick 1");
+        lines[38] = QStringLiteral("Snare 1");
+        lines[42] = QStringLiteral("Closed Hi-Hat");
+        TDrumNoteSelect(parent, lines).exec();
+    } else if (name == "lyricpage") {
+        TLyricPageDialog(parent, {}).exec();
     } else {
         return false;
     }

@@ -45,7 +45,7 @@ const char* NoteName(int number, bool flats)
 }
 
 EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const ModuleInformation* module,
-    const TimeSignatureList& conductor, bool rhythm)
+    const TimeSignatureList& conductor, const DrumSet* drums)
 {
     EventRowText row;
     row.position = TimeSignatureList::FormatPosition(event.GetPosition());
@@ -55,7 +55,9 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
     const uint8_t kind = event.kind;
 
     if (IsNoteKind(kind)) {
-        const std::string* drum = rhythm && module ? module->FindInstrumentName('D', -1, -1, -1, kind) : nullptr;
+        // Drum note names are the N entries of the track's drum set.
+        const std::string* drum
+            = drums && module ? module->FindInstrumentName('N', drums->lsb, drums->msb, drums->program, kind) : nullptr;
         if (drum) {
             row.name = Printf("%s :%d", drum->c_str(), kind);
         } else {
@@ -95,7 +97,7 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
     }
     case EVENT_PC: {
         const std::string* program
-            = module ? module->FindInstrumentName('P', event.gate & 0xFF, event.gate >> 8, event.value, -1) : nullptr;
+            = module ? module->FindInstrumentName('M', event.gate & 0xFF, event.gate >> 8, event.value, -1) : nullptr;
         row.name = program ? "PC:" + *program : "Program";
         row.gate = Printf("%d", event.gate);
         row.value = Printf("%d", event.value + 1);

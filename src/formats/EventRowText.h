@@ -6,6 +6,14 @@ class Event;
 class ModuleInformation;
 class TimeSignatureList;
 
+// The drum set whose note names a rhythm track's notes show (bank LSB, bank
+// MSB, program as the track header holds them; 255/255/255: the default set).
+struct DrumSet {
+    int lsb = 255;
+    int msb = 255;
+    int program = 255;
+};
+
 // The texts of one event row of the event list (position, step, event, gate,
 // value) and its name colour. Texts are CP932 bytes like the song's texts.
 struct EventRowText {
@@ -18,9 +26,10 @@ struct EventRowText {
     bool rowColour = false; // the name takes the row's alternating colour
 
     // nextTime: the time of the next event, or the event's own time for the last.
-    // rhythm: the track's mode is 1 or 2. module may be null (numbers only).
+    // drums: the drum set of a rhythm or SFX track (mode 1 or 2), null on other
+    // tracks. module may be null (numbers only).
     static EventRowText Of(const Event& event, uint32_t nextTime, const ModuleInformation* module,
-        const TimeSignatureList& conductor, bool rhythm);
+        const TimeSignatureList& conductor, const DrumSet* drums);
     // The measure separator row in front of measure m.
     static EventRowText Separator(int measure);
     // The row laid out in the view's character columns (for text output).

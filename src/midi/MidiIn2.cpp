@@ -23,6 +23,18 @@ void MidiIn2::EndRecording()
     recording.store(false, std::memory_order_release);
 }
 
+void MidiIn2::CloseHeldNotes(int32_t endTime)
+{
+    AutoLock hold(recordLock);
+    for (int i = 0; i < PendingNoteCount; ++i) {
+        if (!pendingNotes[i])
+            continue;
+        pendingNotes[i]->gate
+            = static_cast<uint16_t>(std::clamp<int64_t>(static_cast<int64_t>(endTime) - pendingStart[i], 0, 0xFFFF));
+        pendingNotes[i] = nullptr;
+    }
+}
+
 bool MidiIn2::TryClaim()
 {
     bool expected = false;

@@ -24,6 +24,9 @@ public:
     // Waits for a message being recorded at this moment.
     void EndRecording();
     bool Recording() const { return recording.load(std::memory_order_acquire); }
+    // After EndRecording: the notes still held get the length up to endTime
+    // (ticks, held at the longest gate) and are no longer waiting for their release.
+    void CloseHeldNotes(int32_t endTime);
     // Written only by the input thread while recording; read it after EndRecording.
     EventList& Recorded() { return recorded; }
 

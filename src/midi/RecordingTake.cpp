@@ -7,6 +7,28 @@
 #include "model/VDLFile.h"
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+// The input appends in arrival order. The times only go back when the engine
+// was moved back during the take (a loop or a locate from a track window);
+// such events keep their arrival order among equal times, and the list is in
+// order before it is merged, so nothing recorded is refused.
+std::unique_ptr<EventList> InTimeOrder(const EventList& recorded)
+{
+    std::vector<const Event*> events;
+    events.reserve(static_cast<size_t>(recorded.Count()));
+    for (int32_t i = 0; i < recorded.Count(); ++i)
+        events.push_back(recorded.Get(i));
+    std::stable_sort(events.begin(), events.end(), [](const Event* a, const Event* b) { return a->time < b->time; });
+    auto ordered = std::make_unique<EventList>();
+    for (const Event* event : events)
+        ordered->Append(*event);
+    ordered->Normalize();
+    return ordered;
+}
+} // namespace
 
 int32_t RecordingTake::EngineClock::Now() const
 {
@@ -24,7 +46,8 @@ RecordingTake::RecordingTake(VDLFile& song, Player& player, MidiIn2& input, Undo
       routing(routing),
       endNotify(endNotify),
       notify(std::move(notify)),
-      clock(player)
+      clock(player),
+      tempoScale(std::clamp(player.TempoScale(), TempoScaleMin, TempoScaleMax))
 {}
 
 RecordingTake::~RecordingTake()
@@ -53,6 +76,14 @@ void RecordingTake::StopTake()
     player.endNotify = nullptr;
     input.EndRecording();
     running = false;
+}
+
+bool RecordingTake::Drop()
+{
+    if (!running)
+        return false;
+    StopTake();
+    return true;
 }
 
 void RecordingTake::Abandon()
@@ -86,10 +117,12 @@ void RecordingTake::Begin(const Settings& take)
     player.recording = true;
     player.recordTrack = take.replace ? take.track : -1;
     player.endNotify = endNotify;
-    input.BeginRecording(&clock);
     player.metronome = take.metronome;
     running = true;
+    // The engine is at the take's start before the input stamps anything:
+    // a message in between would carry the old position's time.
     StartPlayback(take);
+    input.BeginRecording(&clock);
 }
 
 void RecordingTake::Play(const Settings& range)
@@ -104,17 +137,43 @@ bool RecordingTake::Finish()
         return false;
     takeEnd = player.position;
     StopTake();
+    // Keys still down when the take ends sound up to its end (a gate of 0
+    // would play them for one tick).
+    input.CloseHeldNotes(player.now);
     const int32_t track = settings.track;
     EventList& events = song.Events(track);
     undo.ReadyUndo("EVENTLIST", events.Clone(), track, 0);
     if (settings.replace)
         ErasePositionRange(events, takeStart, takeEnd);
-    // The input appends without normalizing; the merge needs the take's length.
-    input.Recorded().Normalize();
-    MergeClip(events, input.Recorded(), Position(0, 0));
+    MergeClip(events, *InTimeOrder(input.Recorded()), Position(0, 0));
     events.Normalize();
     if (notify)
         notify(4, track, -1);
     undo.AddUndoBuffer();
     return true;
+}
+
+void RecordingTake::TrackInserted(int32_t index)
+{
+    if (index > settings.track)
+        return;
+    ++settings.track;
+    if (running && settings.replace)
+        player.recordTrack = settings.track;
+    if (routing && routing->ThruTrack() == settings.track - 1)
+        routing->SetThruTrack(settings.track);
+}
+
+bool RecordingTake::TrackDeleted(int32_t index)
+{
+    if (index > settings.track)
+        return false;
+    if (index == settings.track)
+        return Drop();
+    --settings.track;
+    if (running && settings.replace)
+        player.recordTrack = settings.track;
+    if (routing && routing->ThruTrack() == settings.track + 1)
+        routing->SetThruTrack(settings.track);
+    return false;
 }

@@ -55,6 +55,17 @@ public:
     // The record track for the echo (the dialog's track list).
     void SetRecordTrack(int32_t track);
 
+    // The song's tracks moved: the take (and the echo) follow the record
+    // track. Deleting the record track drops a running take (true then).
+    // Both may run while the caller holds the song lock: they never wait
+    // for the engine, which keeps playing until the owner stops it.
+    void TrackInserted(int32_t index);
+    bool TrackDeleted(int32_t index);
+    // Ends a running take without keeping anything and without stopping
+    // playback; false when none was running.
+    bool Drop();
+    int32_t Track() const { return settings.track; }
+
     bool Running() const { return running; }
     const Position& TakeStart() const { return takeStart; }
     const Position& TakeEnd() const { return takeEnd; }

@@ -97,6 +97,32 @@ void InsertControl(EventList& events, uint8_t control, uint16_t value, int32_t t
 
 void VDLFile::NewSong(uint8_t module)
 {
+    ResetSong(module);
+    TellLayout([](TrackLayoutListener& listener) { listener.SongReset(); });
+}
+
+template <typename Call>
+void VDLFile::TellLayout(Call call)
+{
+    // A copy: a listener may remove itself while it is told.
+    const std::vector<TrackLayoutListener*> listeners = layoutListeners;
+    for (TrackLayoutListener* listener : listeners)
+        call(*listener);
+}
+
+void VDLFile::AddLayoutListener(TrackLayoutListener* listener)
+{
+    if (listener && std::find(layoutListeners.begin(), layoutListeners.end(), listener) == layoutListeners.end())
+        layoutListeners.push_back(listener);
+}
+
+void VDLFile::RemoveLayoutListener(TrackLayoutListener* listener)
+{
+    layoutListeners.erase(std::remove(layoutListeners.begin(), layoutListeners.end(), listener), layoutListeners.end());
+}
+
+void VDLFile::ResetSong(uint8_t module)
+{
     AutoLock lock(*this);
     defaultModule = module;
 
@@ -181,25 +207,31 @@ void VDLFile::NewSong(uint8_t module)
 
 void VDLFile::InsertTrack(int32_t index)
 {
-    AutoLock lock(*this);
-    const int32_t used = header.trackCount;
-    if (used > MaxTrackCount - 1 || index < 0 || index > used)
-        return;
-    for (int32_t i = used - 1; i >= index; --i)
-        tracks[static_cast<size_t>(i + 1)].CopyFrom(tracks[static_cast<size_t>(i)]);
-    ClearTrack(index);
-    header.trackCount = static_cast<uint16_t>(used + 1);
+    {
+        AutoLock lock(*this);
+        const int32_t used = header.trackCount;
+        if (used > MaxTrackCount - 1 || index < 0 || index > used)
+            return;
+        for (int32_t i = used - 1; i >= index; --i)
+            tracks[static_cast<size_t>(i + 1)].CopyFrom(tracks[static_cast<size_t>(i)]);
+        ClearTrack(index);
+        header.trackCount = static_cast<uint16_t>(used + 1);
+    }
+    TellLayout([index](TrackLayoutListener& listener) { listener.TrackInserted(index); });
 }
 
 void VDLFile::DeleteTrack(int32_t index)
 {
-    AutoLock lock(*this);
-    const int32_t used = std::min<int32_t>(header.trackCount, SlotCount);
-    if (index < 0 || index >= used)
-        return;
-    for (int32_t i = index + 1; i < used; ++i)
-        tracks[static_cast<size_t>(i - 1)].CopyFrom(tracks[static_cast<size_t>(i)]);
-    header.trackCount = static_cast<uint16_t>(used - 1);
+    {
+        AutoLock lock(*this);
+        const int32_t used = std::min<int32_t>(header.trackCount, SlotCount);
+        if (index < 0 || index >= used)
+            return;
+        for (int32_t i = index + 1; i < used; ++i)
+            tracks[static_cast<size_t>(i - 1)].CopyFrom(tracks[static_cast<size_t>(i)]);
+        header.trackCount = static_cast<uint16_t>(used - 1);
+    }
+    TellLayout([index](TrackLayoutListener& listener) { listener.TrackDeleted(index); });
 }
 
 void VDLFile::ChangeResolution(uint16_t newResolution, bool rescale)

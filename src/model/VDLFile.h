@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "base/CriticalSection.h"
 #include "model/TimeSignatureList.h"
 #include "model/UndoObject.h"
@@ -12,6 +13,18 @@
 // CriticalSection base is the song lock (re-entrant) that guards every track's
 // event list. The object lives as long as the application; it is reset and
 // reloaded in place, never replaced.
+// Told when the song's tracks move: after InsertTrack or DeleteTrack changed
+// the track numbers, and after NewSong reset the song (which every load starts
+// with). Called on the thread that made the change, after the song lock is
+// released, so a listener may stop the engine.
+class TrackLayoutListener {
+public:
+    virtual ~TrackLayoutListener() = default;
+    virtual void TrackInserted(int32_t index) = 0;
+    virtual void TrackDeleted(int32_t index) = 0;
+    virtual void SongReset() = 0;
+};
+
 class VDLFile : public UndoObject, public CriticalSection {
 public:
     static constexpr int32_t SlotCount = 64;
@@ -64,6 +77,15 @@ public:
     EventList& Events(int32_t slot) { return Track(slot).events; }
     const EventList& Events(int32_t slot) const { return Track(slot).events; }
 
+    // Listeners are not copied with the song; each removes itself before it goes.
+    void AddLayoutListener(TrackLayoutListener* listener);
+    void RemoveLayoutListener(TrackLayoutListener* listener);
+
 private:
+    void ResetSong(uint8_t module);
+    template <typename Call>
+    void TellLayout(Call call);
+
     uint8_t defaultModule = FallbackDefaultModule;
+    std::vector<TrackLayoutListener*> layoutListeners;
 };

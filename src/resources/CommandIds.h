@@ -66,6 +66,7 @@ constexpr int PlayStop = 5000;
 constexpr int PlayToggle = 5003; // the F9 toggle, always enabled
 constexpr int Record = 5004;
 constexpr int PlayNone5005 = 5005; // handled, does nothing
+constexpr int PlayAtRow = 5006;    // the event list: the player to the cursor row
 constexpr int Rewind = 5007;
 constexpr int PlayLoop = 5008;
 constexpr int LocateCursor = 5009;

@@ -28,13 +28,18 @@
 #include "model/VDLFile.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTable.h"
+#include "midi/MIDIOutBase.h"
 #include "views/OperationDialogs.h"
+#include "views/TEventList.h"
 #include "views/TControlWindow.h"
 #include "views/TAllTrackWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
 #include "views/TTrackParameter.h"
 #include "views/TrackWindowHost.h"
+#include "views/TrackWindowStepRecording.h"
+#include "views/TExclusiveReceiveDialog.h"
+#include "midi/MidiIn2.h"
 
 namespace {
 bool IsQuickButton(int id)
@@ -164,6 +169,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
     fixedFont.setStyleHint(QFont::TypeWriter);
     BuildChildren();
     BuildToolBar();
+    stepRecording = new TrackWindowStepRecording(*this, host);
     qApp->installEventFilter(this);
     Attach();
 
@@ -185,7 +191,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
     if (controlPane)
         controlPane->SetPaneFont(proportionalFont);
     if (eventList)
-        eventList->SetPaneFont(fixedFont);
+        eventList->SetListFont(fixedFont);
     for (const NoteLength& entry : NoteLengthTable::Entries)
         gridSelector->addItem(QCoreApplication::translate(NoteLengthTable::TranslationContext, entry.name));
     gridSelector->setCurrentIndex(mode == Mode::Editing ? NoteLengthTable::Sixteenth : 0);
@@ -197,6 +203,7 @@ TTrackWindow::TTrackWindow(TrackWindowHost& host, Mode mode, QWidget* parent)
 
 TTrackWindow::~TTrackWindow()
 {
+    EndStepRecording();
     if (qApp)
         qApp->removeEventFilter(this);
     Detach();
@@ -232,8 +239,8 @@ void TTrackWindow::BuildChildren()
         ShowTrack(index);
         setFocus();
     });
-    connect(gridSelector, &QComboBox::activated, this, [this](int) { setFocus(); });
-    connect(markerSelector, &QComboBox::activated, this, [this](int) { setFocus(); });
+    connect(gridSelector, &QComboBox::activated, this, [this](int) { FocusList(); });
+    connect(markerSelector, &QComboBox::activated, this, [this](int) { FocusList(); });
 
     toolBar = new QToolBar(this);
     QFont toolFont = toolBar->font();
@@ -245,7 +252,7 @@ void TTrackWindow::BuildChildren()
 
     if (mode == Mode::Editing) {
         monitorRow = new TTrackParameter(host.Monitor(), this);
-        eventList = new TInputWindowBase(host, this, this, false);
+        eventList = new TEventList(host, *this, this);
         eventList->setObjectName(QStringLiteral("eventList"));
         splitter = new QSplitter(Qt::Vertical, this);
         splitter->setChildrenCollapsible(false);
@@ -477,6 +484,8 @@ void TTrackWindow::Relayout()
         y0 = 86;
         eventList->setGeometry(0, y0, listShown ? E : 0, std::max(0, H - y0 - 16));
         eventList->setVisible(listShown);
+        if (listShown && isVisible())
+            eventList->setFocus();
     }
     const int x0 = listShown ? E + 3 : 0;
     QWidget* area = splitter ? static_cast<QWidget*>(splitter) : mainPane;
@@ -545,19 +554,24 @@ void TTrackWindow::RefreshMarks()
 
 void TTrackWindow::GoToMarker()
 {
-    setFocus();
+    FocusList();
     const int line = markerSelector->currentIndex();
     const TimeSignatureList& conductor = host.Song().conductor;
     if (line < 0 || line >= conductor.Count())
         return;
     const int measure = conductor[line].measure;
     host.PlayAtHS(measure, 0);
+    if (eventList && list) {
+        const int32_t first = list->FirstIndexOfMeasure(measure);
+        if (first >= 0)
+            eventList->GoToEvent(first, -1, false);
+    }
     ScrollAll(Position(static_cast<uint16_t>(measure), 0), false);
 }
 
 void TTrackWindow::PlayMarker()
 {
-    setFocus();
+    FocusList();
     const int line = markerSelector->currentIndex();
     const TimeSignatureList& conductor = host.Song().conductor;
     if (line < 0 || line >= conductor.Count())
@@ -668,7 +682,11 @@ bool TTrackWindow::HandlesCommand(int id) const
     case GoId:
     case PlayId:
         return true;
+    case Cmd::PlayAtRow:
+        return eventList != nullptr;
     default:
+        if (eventList && TEventList::IsInsertCommand(id))
+            return true;
         return IsEditCommand(id) || (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount)
             || (controlPane && IsQuickButton(id));
     }
@@ -728,10 +746,13 @@ void TTrackWindow::EnableCommand(int id, CommandEnabler& enabler)
     case Cmd::TrackPrevious:
         enabler.Enable(track > 0);
         return;
-    // The step window and exclusive reception into the event list come with those views.
     case Cmd::StepRecord:
+        // Pressed while open; otherwise only when no window holds the input.
+        enabler.Enable(stepRecording->IsOpen() || (valid && !host.InputHeld()));
+        enabler.SetCheck(stepRecording->IsOpen());
+        return;
     case Cmd::ExclusiveReceive:
-        enabler.Enable(false);
+        enabler.Enable(CanReceiveExclusive());
         return;
     case Cmd::DisplayFilter:
         enabler.Enable(dialogs != nullptr);
@@ -739,7 +760,15 @@ void TTrackWindow::EnableCommand(int id, CommandEnabler& enabler)
     case Cmd::PlayLoop:
         enabler.Enable(valid && selection.IsActiveFor(track));
         return;
+    case Cmd::PlayAtRow:
+        enabler.Enable(valid && eventList && eventList->CursorEventIndex() >= 0);
+        return;
     default:
+        if (eventList && TEventList::IsInsertCommand(id)) {
+            enabler.Enable(valid && eventListShown && eventList->CursorEventIndex() >= 0
+                && (id != Cmd::InsertPlugin || Plugins() != nullptr));
+            return;
+        }
         break;
     }
     if (!IsEditCommand(id))
@@ -796,9 +825,8 @@ void TTrackWindow::EditCommand(int id)
         return;
     }
     default:
-        // The event list's cursor row is not there yet: a Delete without a
-        // fitting selection deletes nothing.
-        commands.Run(id, target, -1);
+        // A Delete without a fitting selection deletes the event at the event list's cursor row.
+        commands.Run(id, target, id == Cmd::Delete && eventList ? eventList->CursorEventIndex() : -1);
         return;
     }
 }
@@ -823,7 +851,12 @@ void TTrackWindow::RunCommand(int id)
     if (id >= MarkerButtonFirst && id < MarkerButtonFirst + MarkerButtonCount) {
         markerSelector->setCurrentIndex(id - MarkerButtonFirst);
         GoToMarker();
-        setFocus();
+        FocusList();
+        return;
+    }
+    if (eventList && TEventList::IsInsertCommand(id)) {
+        eventList->InsertCommand(id);
+        UpdateToolBar();
         return;
     }
     switch (id) {
@@ -889,8 +922,17 @@ void TTrackWindow::RunCommand(int id)
         SetZoom(6);
         break;
     case Cmd::DisplayFilter:
-        if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter, track))
+        if (OperationDialogs* dialogs = host.Dialogs(); dialogs && dialogs->DisplayFilter(this, displayFilter, track)) {
             ForEachPane([](TInputWindowBase& pane) { pane.InvalidateContent(); });
+            if (eventList)
+                eventList->RebuildRows();
+        }
+        break;
+    case Cmd::PlayAtRow:
+        if (eventList && list) {
+            if (const Event* event = list->Get(eventList->CursorEventIndex()))
+                LocateAt(event->GetPosition());
+        }
         break;
     case Cmd::PageRight:
         scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -907,6 +949,16 @@ void TTrackWindow::RunCommand(int id)
     case Cmd::Record:
         if (HasTrack() && host.RealtimeRecording(track))
             host.SetThruTrack(track);
+        break;
+    case Cmd::ExclusiveReceive:
+        if (CanReceiveExclusive())
+            ReceiveExclusive(*host.ReceptionInput(), *eventList);
+        break;
+    case Cmd::StepRecord:
+        if (stepRecording->IsOpen())
+            stepRecording->Close();
+        else if (HasTrack())
+            stepRecording->Open();
         break;
     case Cmd::PlayLoop: {
         const EditSelection& selection = host.Edit().Selection();
@@ -960,6 +1012,10 @@ void TTrackWindow::HandleNotification(int code, int a, int b)
         if (followPlayback)
             MakeVisible(Position(static_cast<uint16_t>(a), b), true);
         break;
+    case Notification::Played:
+        if (a == track && eventList && followPlayback)
+            eventList->GoToEvent(b, -1, true);
+        break;
     case Notification::Selection:
     case Notification::TrackEvents:
         UpdateToolBar();
@@ -984,6 +1040,28 @@ void TTrackWindow::FilterMask(SelectionMask& mask, const EventList& events) cons
 }
 
 void TTrackWindow::StatusText(const QString& text) { messageBar->setText(text); }
+
+void TTrackWindow::FocusList()
+{
+    if (eventList && eventList->isVisible())
+        eventList->setFocus();
+    else
+        setFocus();
+}
+
+const ModuleManager* TTrackWindow::Modules() const { return host.Modules(); }
+
+const PluginManager* TTrackWindow::Plugins() const { return host.Plugins(); }
+
+MIDIOutBase* TTrackWindow::Output() { return host.Output(); }
+
+void TTrackWindow::SendEventNow(int32_t eventTrack, const Event& event) { host.SendEventNow(eventTrack, event); }
+
+void TTrackWindow::LocateAt(const Position& position) { host.PlayAtHS(position.measure, position.tick); }
+
+NoteEntryMemory TTrackWindow::NoteEntry() const { return host.NoteEntry(); }
+
+void TTrackWindow::SetNoteEntry(const NoteEntryMemory& memory) { host.SetNoteEntry(memory); }
 
 void TTrackWindow::ContextMenu(const QPoint& globalPosition) { ShowContextMenu(false, globalPosition); }
 
@@ -1050,4 +1128,36 @@ bool TTrackWindow::eventFilter(QObject* watched, QEvent* event)
         taken = TakeKey(key->key(), key->modifiers());
     });
     return taken;
+}
+
+void TTrackWindow::EndStepRecording()
+{
+    if (stepRecording)
+        stepRecording->Close();
+}
+
+void TTrackWindow::StepRecordingClosed() { UpdateToolBar(); }
+
+bool TTrackWindow::CanReceiveExclusive() const
+{
+    // Into the event list's cursor row; not while a window holds the input or
+    // a take records from it.
+    MidiIn2* input = host.ReceptionInput();
+    return HasTrack() && eventList && eventListShown && eventList->isVisible() && input && !input->Claimed()
+        && !input->Recording();
+}
+
+void TTrackWindow::ReceiveExclusive(MidiIn2& input, TEventList& list)
+{
+    TExclusiveReceiveDialog dialog(input, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<const Event*> received;
+    const EventList& recorded = input.Recorded();
+    for (int32_t i = 0; i < recorded.Count(); ++i)
+        if (const Event* event = recorded.Get(i); event->kind == EVENT_EXCLUSIVE)
+            received.push_back(event);
+    // One undo step that removes them again, announced as a change of the track.
+    if (!received.empty() && list.InsertEventsAtCursor(received) == 0)
+        host.ReportError(tr("カーソル行にイベントがないため、受信したエクスクルーシブデータを挿入できませんでした。"));
 }

@@ -9,6 +9,7 @@
 #include "app/DataManDispatcher.h"
 #include "model/EditDisplayFilter.h"
 #include "model/Position.h"
+#include "views/EventListOwner.h"
 #include "views/PaneOwner.h"
 
 class EventList;
@@ -20,9 +21,12 @@ class QPushButton;
 class QScrollBar;
 class QSplitter;
 class QToolBar;
+class TEventList;
 class TInputWindowBase;
 class TTrackParameter;
 class TrackWindowHost;
+class TrackWindowStepRecording;
+class MidiIn2;
 
 // The editor of one track: selectors and marker buttons, a tool bar, the
 // monitor row, the event list, the time-line panes over a shared left edge and
@@ -30,7 +34,11 @@ class TrackWindowHost;
 // the settings the panes ask for and turns the edit commands into operations
 // with one undo record each. Editing mode edits one track; list mode shows
 // the overview of all tracks.
-class TTrackWindow : public QWidget, public CommandTarget, public DataManDispatcher, public PaneOwner {
+class TTrackWindow : public QWidget,
+                     public CommandTarget,
+                     public DataManDispatcher,
+                     public PaneOwner,
+                     public EventListOwner {
     Q_OBJECT
 
 public:
@@ -84,6 +92,16 @@ public:
     void WheelScroll(int32_t quarterNotes) override;
     QWidget* FocusWindow() override { return this; }
 
+    // Owner services of the event list.
+    void ListContextMenu(const QPoint& globalPosition) override { ShowContextMenu(true, globalPosition); }
+    const ModuleManager* Modules() const override;
+    const PluginManager* Plugins() const override;
+    MIDIOutBase* Output() override;
+    void SendEventNow(int32_t track, const Event& event) override;
+    void LocateAt(const Position& position) override;
+    NoteEntryMemory NoteEntry() const override;
+    void SetNoteEntry(const NoteEntryMemory& memory) override;
+
     // State, for the panes' owner and for tests.
     Mode WindowMode() const { return mode; }
     int32_t Track() const { return track; }
@@ -108,12 +126,18 @@ public:
     QToolBar* ToolBar() const { return toolBar; }
     QAction* ToolAction(int command) const;
     TTrackParameter* MonitorRow() const { return monitorRow; }
-    TInputWindowBase* EventListPane() const { return eventList; }
+    TEventList* EventListPane() const { return eventList; }
     TInputWindowBase* MainPane() const { return mainPane; }
     TInputWindowBase* ControlPane() const { return controlPane; }
     QSplitter* Splitter() const { return splitter; }
     QLabel* MessageBar() const { return messageBar; }
     QScrollBar* ScrollBar() const { return scrollBar; }
+    // Step recording (command 5200) with its step window.
+    TrackWindowStepRecording* StepRecording() const { return stepRecording; }
+    // Closes the step window and gives the input back; owners whose host goes
+    // before this window call it first.
+    void EndStepRecording();
+    void StepRecordingClosed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -137,6 +161,11 @@ private:
     // Runs a command chosen from a menu or button: handled here, else along the route.
     void RunChosen(int id);
     void ForEachPane(const std::function<void(TInputWindowBase&)>& action);
+    // Exclusive reception (10220) into the event list's cursor row.
+    bool CanReceiveExclusive() const;
+    void ReceiveExclusive(MidiIn2& input, TEventList& list);
+    // The keyboard focus to the event list when it shows, else to this window.
+    void FocusList();
 
     TrackWindowHost& host;
     Mode mode;
@@ -166,10 +195,11 @@ private:
     QToolBar* toolBar = nullptr;
     std::map<int, QAction*> toolActions;
     TTrackParameter* monitorRow = nullptr;
-    TInputWindowBase* eventList = nullptr;
+    TEventList* eventList = nullptr;
     TInputWindowBase* mainPane = nullptr;
     TInputWindowBase* controlPane = nullptr;
     QSplitter* splitter = nullptr;
     QLabel* messageBar = nullptr;
     QScrollBar* scrollBar = nullptr;
+    TrackWindowStepRecording* stepRecording = nullptr; // a child object
 };

@@ -3,11 +3,18 @@
 #include <cstdint>
 
 #include "model/LumpChangeControlTable.h"
+#include "views/EventListOwner.h"
 #include "views/MonitorSource.h"
 #include "views/ViewDocument.h"
 
+class MessageTarget;
+class MidiIn2;
+class Event;
+class MIDIOutBase;
+class ModuleManager;
 class ModuleInformation;
 class OperationDialogs;
+class PluginManager;
 class QWidget;
 
 // What a track window needs of the application beyond the document: the
@@ -43,4 +50,25 @@ public:
     virtual void RouteCommand(int32_t command, QWidget* origin) = 0;
     // An error of a command, shown to the user.
     virtual void ReportError(const QString& text) = 0;
+    // The MIDI input for step recording: given to one window at a time (false
+    // when another holds it; null gives it back). Without an input nothing is given.
+    virtual bool SetInputWindow(MessageTarget*) { return false; }
+    virtual MessageTarget* InputWindow() const { return nullptr; }
+    // A window holds the input, or something else has claimed it.
+    virtual bool InputHeld() const { return true; }
+    // The input exclusive reception records from; null when there is none.
+    virtual MidiIn2* ReceptionInput() { return nullptr; }
+
+    // What the event list uses; a host without modules, plug-ins or output
+    // keeps the defaults (names from numbers, nothing sent).
+    virtual const ModuleManager* Modules() const { return nullptr; }
+    virtual const PluginManager* Plugins() const { return nullptr; }
+    virtual MIDIOutBase* Output() { return nullptr; }
+    // An EVENT_CC or EVENT_PC of the track, sent at once.
+    virtual void SendEventNow(int32_t /*track*/, const Event& /*event*/) {}
+    virtual NoteEntryMemory NoteEntry() const { return noteEntry; }
+    virtual void SetNoteEntry(const NoteEntryMemory& memory) { noteEntry = memory; }
+
+private:
+    NoteEntryMemory noteEntry;
 };

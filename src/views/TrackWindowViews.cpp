@@ -3,11 +3,15 @@
 #include "app/TMainFrame.h"
 #include "app/TVardelApplication.h"
 #include "app/UserInterface.h"
+#include "midi/MidiIn2.h"
+#include "midi/MIDIOut.h"
 #include "midi/Player.h"
+#include "model/Event.h"
 #include "midi/PlayerView.h"
 #include "resources/CommandIds.h"
 #include "views/ModalOperationDialogs.h"
 #include "views/OperationDialogs.h"
+#include "views/RealtimeRecordingViews.h"
 #include "views/TTrackMonitor.h"
 #include "views/TTrackWindow.h"
 #include "views/TTrackManager.h"
@@ -98,6 +102,30 @@ public:
     {
         app.Ui().Message(text.toStdString(), DefaultMessageCaption, MessageButtons::Ok);
     }
+    bool SetInputWindow(MessageTarget* window) override { return app.SetInputWindow(window); }
+    MessageTarget* InputWindow() const override { return app.InputWindow(); }
+    MidiIn2* ReceptionInput() override { return app.MidiInput(); }
+    bool InputHeld() const override { return app.InputWindow() || (app.MidiInput() && app.MidiInput()->Claimed()); }
+    const ModuleManager* Modules() const override { return &app.Modules(); }
+    const PluginManager* Plugins() const override { return app.Plugins(); }
+    MIDIOutBase* Output() override { return app.MidiOutput(); }
+    void SendEventNow(int32_t track, const Event& event) override
+    {
+        Player* player = app.Engine();
+        if (!player)
+            return;
+        if (event.kind == EVENT_CC)
+            player->SendControl(track, event.number, event.gate, event.value, true);
+        else if (event.kind == EVENT_PC)
+            player->SendProgram(track, event.value, event.gate);
+    }
+    NoteEntryMemory NoteEntry() const override { return {app.lastStep, app.lastGate, app.lastVelocity}; }
+    void SetNoteEntry(const NoteEntryMemory& memory) override
+    {
+        app.lastStep = memory.step;
+        app.lastGate = memory.gate;
+        app.lastVelocity = memory.velocity;
+    }
 
 private:
     TVardelApplication& app;
@@ -109,6 +137,8 @@ public:
     ApplicationTrackWindow(std::unique_ptr<ApplicationTrackWindowHost> adapter, Mode mode)
         : TTrackWindow(*adapter, mode), adapter(std::move(adapter))
     {}
+    // The input goes back while the adapter still exists.
+    ~ApplicationTrackWindow() override { EndStepRecording(); }
 
 private:
     std::unique_ptr<ApplicationTrackWindowHost> adapter;
@@ -135,4 +165,5 @@ void RegisterTrackWindows(TVardelApplication& app)
     InstallOperationDialogs(MakeModalOperationDialogs(app));
     app.RegisterView(Cmd::ViewTrackWindow, QString(), [&app](int track) { return OpenTrackWindow(app, false, track); });
     app.RegisterView(Cmd::ViewTrackList, QString(), [&app](int track) { return OpenTrackWindow(app, true, track); });
+    RegisterRealtimeRecordingDialog(app);
 }

@@ -50,14 +50,14 @@ TEST(EventRowText, NamesEachKindAsTheEventListShowsIt)
         {At(200, 0, 0, 0), "Unknown Event", "", ""},
     };
     for (const auto& c : cases) {
-        EventRowText row = EventRowText::Of(c.event, c.event.time + 480, &module, song.conductor, false);
+        EventRowText row = EventRowText::Of(c.event, c.event.time + 480, &module, song.conductor, nullptr);
         EXPECT_EQ(row.name, c.name);
         EXPECT_EQ(row.gate, c.gate) << c.name;
         EXPECT_EQ(row.value, c.value) << c.name;
         EXPECT_EQ(row.position, "   1:0000");
         EXPECT_EQ(row.step, " 480");
     }
-    EXPECT_EQ(EventRowText::Of(At(60, 0, 0, 0), 1920 + 10000, &module, song.conductor, false).step, "----");
+    EXPECT_EQ(EventRowText::Of(At(60, 0, 0, 0), 1920 + 10000, &module, song.conductor, nullptr).step, "----");
     EXPECT_EQ(EventRowText::Separator(3).name, "--- M3 -------------");
 }
 
@@ -69,7 +69,7 @@ TEST(EventRowText, FlatKeysSpellNotesWithFlats)
     flatKey.measure = 1;
     flatKey.key = 0x08 | 1; // a key with flats
     song.conductor.Set(flatKey);
-    EXPECT_EQ(EventRowText::Of(At(61, 0, 1, 1), 1920, nullptr, song.conductor, false).name, "Db 4 [ 61]");
+    EXPECT_EQ(EventRowText::Of(At(61, 0, 1, 1), 1920, nullptr, song.conductor, nullptr).name, "Db 4 [ 61]");
     EXPECT_STREQ(NoteName(70, false), "A#");
     EXPECT_STREQ(NoteName(70, true), "Bb");
 }

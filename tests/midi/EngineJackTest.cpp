@@ -87,20 +87,31 @@ TEST_F(EngineJackTest, TimerPlaysASongIntoJackCompleteAndInOrder)
     ASSERT_FALSE(out.OpenFailed()) << out.FailureDetails().front();
     ASSERT_TRUE(receiver.WaitUntilConnected([&] { out.ShortMsg(-1, 0, 0xFE); }));
 
-    MessageQueue window;
-    MessageQueue ended;
-    PlayerWhiteBox player(PlayerApplication {&window, nullptr, nullptr}, &out);
-    player.endNotify = &ended;
-    player.SetSong(&song);
-    player.Resume();
-    ASSERT_TRUE(player.timerRunning);
-    // The song lasts about four seconds; the engine stops itself at its end.
-    const auto end = ended.Take(30000);
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(end->message, UM_PLAYED);
-    EXPECT_FALSE(player.playing);
-    EXPECT_FALSE(player.timerRunning);
-    EXPECT_EQ(receiver.WaitFor(expected.size(), 60000), expected);
-    EXPECT_EQ(receiver.Settle(300).size(), expected.size());
-    EXPECT_GT(window.Size(), 0u); // UM_PLAYED for the tracks that played
+    // A JACK cycle that ran late (an xrun on a loaded machine) may lose what
+    // was written in it: that loss is the server's, so the song is played
+    // again. A message lost or out of order without an xrun fails at once.
+    for (int attempt = 1;; ++attempt) {
+        const int xrunsBefore = receiver.Xruns();
+        receiver.Clear();
+        MessageQueue window;
+        MessageQueue ended;
+        PlayerWhiteBox player(PlayerApplication {&window, nullptr, nullptr}, &out);
+        player.endNotify = &ended;
+        player.SetSong(&song);
+        player.Resume();
+        ASSERT_TRUE(player.timerRunning);
+        // The song lasts about four seconds; the engine stops itself at its end.
+        const auto end = ended.Take(30000);
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->message, UM_PLAYED);
+        EXPECT_FALSE(player.playing);
+        EXPECT_FALSE(player.timerRunning);
+        EXPECT_GT(window.Size(), 0u); // UM_PLAYED for the tracks that played
+        const auto arrived = receiver.WaitFor(expected.size(), 60000);
+        if (arrived == expected && receiver.Settle(300).size() == expected.size())
+            break;
+        ASSERT_GT(receiver.Xruns() - xrunsBefore, 0)
+            << arrived.size() << " of " << expected.size() << " messages, or not in order, with no xrun";
+        ASSERT_LT(attempt, 5) << "the server lost messages in five runs (xruns each time)";
+    }
 }

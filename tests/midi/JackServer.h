@@ -419,6 +419,7 @@ protected:
     // process callback.
     void Activate(JackProcessCallback process, void* self)
     {
+        jack_set_xrun_callback(client, &JackEndpoint::CountXrun, this);
         if (jack_set_process_callback(client, process, self) != 0 || jack_activate(client) != 0) {
             jack_client_close(client);
             client = nullptr;
@@ -438,6 +439,12 @@ protected:
     }
     std::string ClientName() const { return client ? jack_get_client_name(client) : requested; }
 
+    static int CountXrun(void* self)
+    {
+        static_cast<JackEndpoint*>(self)->xruns.fetch_add(1);
+        return 0;
+    }
+
     static std::string Hex(unsigned value)
     {
         std::ostringstream text;
@@ -445,7 +452,12 @@ protected:
         return text.str();
     }
 
+    // Xruns the server reported to this client: cycles that ran late, in
+    // which JACK may have lost what a client wrote.
+    int Xruns() const { return xruns.load(); }
+
     std::string requested;
+    std::atomic<int> xruns {0};
     jack_client_t* client = nullptr;
     jack_port_t* port = nullptr;
     bool active = false;
@@ -459,6 +471,7 @@ public:
         Activate(&JackMidiReceiver::Process, this);
     }
     ~JackMidiReceiver() { Close(); }
+    using JackEndpoint::Xruns;
 
     // The index of this destination among the output devices, -1 if absent.
     int DeviceIndex() const { return FindJackPort(JackPortNames(true), ClientName(), "in"); }
@@ -551,6 +564,7 @@ public:
         Activate(&JackMidiSender::Process, this);
     }
     ~JackMidiSender() { Close(); }
+    using JackEndpoint::Xruns;
 
     int DeviceIndex() const { return FindJackPort(JackPortNames(false), ClientName(), "out"); }
     std::string DeviceName() const

@@ -300,23 +300,35 @@ TEST_F(MidiInTest, ExclusiveInputArrivesIn256ByteBuffersAndEchoesWhole)
 TEST_F(MidiInTest, BuffersAreRecycledSoLongExclusiveStreamsAreNotLost)
 {
     OpenInput(0);
-    input->BeginRecording(nullptr);
     // 1200 buffers' worth: more than the pool holds, so buffers must come back.
     // Paced to at most about one message per JACK cycle: a pause after each
     // send, so a sender that a loaded machine held up never catches up in a
     // burst the port cannot carry.
     constexpr int messages = 600;
-    for (int i = 0; i < messages; ++i) {
-        Bytes sysex(300, static_cast<unsigned char>(i & 0x7F));
-        sysex.front() = 0xF0;
-        sysex.back() = 0xF7;
-        sender->Send(sysex);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    // A JACK cycle that ran late (an xrun on a loaded machine) may lose what
+    // the sender wrote in it: that loss is the server's, so the stream is sent
+    // again. A message lost without an xrun fails at once.
+    for (int attempt = 1;; ++attempt) {
+        const int xrunsBefore = sender->Xruns();
+        input->Recorded().Clear();
+        input->BeginRecording(nullptr);
+        for (int i = 0; i < messages; ++i) {
+            Bytes sysex(300, static_cast<unsigned char>(i & 0x7F));
+            sysex.front() = 0xF0;
+            sysex.back() = 0xF7;
+            sender->Send(sysex);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        Flush();
+        input->EndRecording();
+        if (input->Recorded().Count() == 2 * messages)
+            break;
+        const int xruns = sender->Xruns() - xrunsBefore;
+        ASSERT_GT(xruns, 0) << input->Recorded().Count() << " of " << 2 * messages
+                            << " buffers recorded, with no xrun to explain the loss";
+        ASSERT_LT(attempt, 5) << "the server lost messages in five runs (xruns each time)";
     }
-    Flush();
-    input->EndRecording();
     EventList& recorded = input->Recorded();
-    ASSERT_EQ(recorded.Count(), 2 * messages);
     for (int i = 0; i < messages; ++i) {
         ASSERT_EQ(recorded.Get(2 * i)->Data().size(), 256u);
         ASSERT_EQ(recorded.Get(2 * i)->Data()[1], i & 0x7F);

@@ -120,6 +120,7 @@ TEST_F(RecordingTakeTest, MixModePlaysTheTrackAndKeepsItsNotes)
     Play(67, 80);
     PlayUntil(3 * Measure + 10);
     player->Pause();
+    const int32_t end = player->now;
     ASSERT_TRUE(take->Finish());
     bool trackSounded = false;
     for (const auto& m : out.All())
@@ -133,7 +134,8 @@ TEST_F(RecordingTakeTest, MixModePlaysTheTrackAndKeepsItsNotes)
     const EventList& events = song.Events(2);
     for (int32_t i = 0; i < events.Count(); ++i)
         if (events.Get(i)->kind == 67)
-            EXPECT_EQ(events.Get(i)->gate, 0) << "still held when the take ended";
+            EXPECT_EQ(events.Get(i)->gate, end - static_cast<int32_t>(events.Get(i)->time))
+                << "still held when the take ended: it lasts to the take's end";
 }
 
 TEST_F(RecordingTakeTest, AbandonLeavesTheTrackUnchanged)
@@ -205,4 +207,33 @@ TEST_F(RecordingTakeTest, ANoteHeldPastTheLongestGateKeepsTheLongestGate)
             note = events.Get(i);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->gate, 0xFFFF) << "held about 70,000 ticks: the 16-bit gate holds at its end, it does not wrap";
+}
+
+TEST_F(RecordingTakeTest, TheEngineMovedBackDuringATakeLosesNothing)
+{
+    RecordingTake::Settings s;
+    s.track = 2;
+    s.replace = true;
+    s.hasStart = true;
+    s.start = Position(6, 0);
+    take->Begin(s);
+    clock.WarmUp();
+    PlayUntil(6 * Measure + 500);
+    Play(70, 100);
+    Play(70, 0);
+    // A track window locates the engine back to 3:0 while the take runs.
+    player->PlayAtHS(3, 0);
+    clock.WarmUp();
+    PlayUntil(3 * Measure + 200);
+    Play(71, 100);
+    Play(71, 0);
+    PlayUntil(3 * Measure + 400);
+    player->Pause();
+    ASSERT_NO_THROW(take->Finish());
+    auto notes = Notes();
+    EXPECT_TRUE(std::is_sorted(notes.begin(), notes.end(), [](auto a, auto b) { return a.first < b.first; }));
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](auto n) { return n.second == 70; }), 1);
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](auto n) { return n.second == 71; }), 1);
+    undo->Undo();
+    EXPECT_EQ(Notes().size(), 12u);
 }

@@ -12,6 +12,7 @@
 #include "../app/ApplicationFixture.h"
 #include "app/TMainFrame.h"
 #include "resources/CommandIds.h"
+#include "views/TEventList.h"
 #include "views/TControlWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TTrackWindow.h"
@@ -110,6 +111,40 @@ TEST_F(TrackWindowApp, TransposeThroughTheDialogThenItOpensOnZeroAgain)
     EXPECT_EQ(shown, (QStringList {QStringLiteral("  0 - 完全１度       "), QStringLiteral("  0 - 完全１度       ")}));
     EXPECT_EQ(events.Get(0)->kind, 66); // +3 twice
     EXPECT_EQ(document.undo.Depth(), 2);
+}
+
+TEST_F(TrackWindowApp, InsertMenuCommandsReachTheFocusedEventListAndUseTheNoteEntryMemory)
+{
+    StartWithViews();
+    TTrackWindow* window = Windows().at(0);
+    app->MainWindow()->Client()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    QApplication::setActiveWindow(app->MainWindow());
+    TEventList* list = window->EventListPane();
+    list->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    list->SetCursor(0, TEventList::EventColumn, true, false);
+    const int32_t index = list->CursorEventIndex();
+    ASSERT_GE(index, 0);
+    const int32_t count = app->Doc().song.Events(1).Count();
+    app->lastVelocity = 77;
+    app->lastGate = 0;
+    ASSERT_TRUE(app->MainWindow()->ExecuteCommand(Cmd::InsertNote));
+    QTest::keyClick(list, Qt::Key_Escape);
+    const EventList& events = app->Doc().song.Events(1);
+    ASSERT_EQ(events.Count(), count + 1);
+    EXPECT_EQ(events.Get(index)->kind, 60);
+    EXPECT_EQ(events.Get(index)->value, 77);
+    EXPECT_EQ(events.Get(index)->gate, app->Doc().song.Resolution());
+    // A velocity typed into the list becomes the program's note-entry memory.
+    list->SetCursor(list->RowOfEvent(index), TEventList::ValueColumn, true, false);
+    QTest::keyClicks(list, QStringLiteral("55"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(events.Get(index)->value, 55);
+    EXPECT_EQ(app->lastVelocity, 55);
+    app->MainWindow()->ExecuteCommand(Cmd::Undo);
+    app->MainWindow()->ExecuteCommand(Cmd::Undo);
+    EXPECT_EQ(events.Count(), count);
 }
 
 TEST_F(TrackWindowApp, TheControlPaneReadsTheTracksModuleFromTheLoadedTables)

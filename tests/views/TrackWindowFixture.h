@@ -14,6 +14,7 @@
 #include "model/UndoHistory.h"
 #include "model/VDLFile.h"
 #include "views/OperationDialogs.h"
+#include "views/TEventList.h"
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowHost.h"
 
@@ -110,6 +111,20 @@ struct FakeHost : TrackWindowHost {
     OperationDialogs* Dialogs() override { return withDialogs ? &dialogs : nullptr; }
     void RouteCommand(int32_t command, QWidget*) override { Call("route " + std::to_string(command)); }
     void ReportError(const QString& text) override { errors.push_back(text); }
+    // The input for step recording, as the application routes it.
+    MessageTarget* inputWindow = nullptr;
+    bool inputClaimed = false;
+    bool SetInputWindow(MessageTarget* window) override
+    {
+        if (window && (inputWindow || inputClaimed))
+            return false;
+        inputWindow = window;
+        return true;
+    }
+    MessageTarget* InputWindow() const override { return inputWindow; }
+    bool InputHeld() const override { return inputWindow || inputClaimed; }
+    MidiIn2* receptionInput = nullptr;
+    MidiIn2* ReceptionInput() override { return receptionInput; }
 
     void Call(const std::string& what) { calls.push_back(what); }
     static std::string Pos(const Position& p) { return std::to_string(p.measure) + ":" + std::to_string(p.tick); }

@@ -416,7 +416,7 @@ TEST_F(TrackWindowFixture, TransportAndTrackCommands)
     EXPECT_EQ(host.calls,
         (std::vector<std::string> {"mute 1 on", "solo 1", "solo -1", "properties 1", "record 1", "thru 1", "pause",
             "play at 3:240", "loop 2:0-4:0"}));
-    EXPECT_FALSE(Enabled(Cmd::StepRecord)); // the step window comes with step recording
+    EXPECT_TRUE(Enabled(Cmd::StepRecord)); // no window holds the input
     window->DoCommand(Cmd::TrackEraseMode);
     EXPECT_EQ(window->EditModeOf(), PaneOwner::Erase);
     EXPECT_TRUE(window->ToolAction(Cmd::TrackEraseMode)->isChecked());
