@@ -196,7 +196,7 @@ TEST_F(PointerFixture, AMarginPressSelectsTheWholeTrackAndShiftSelectsFromTheCur
     QTest::mouseRelease(pane.get(), Qt::LeftButton, Qt::ShiftModifier, At(198, 64));
     ASSERT_TRUE(selection.IsActiveOnTrack(1));
     EXPECT_EQ(selection.from, Position(0, 480));
-    EXPECT_EQ(selection.to, Position(1, 120)); // 1980 snapped to 2040 = 1:120
+    EXPECT_EQ(selection.to, Position(1, 120));                      // 1980 snapped to 2040 = 1:120
     EXPECT_EQ(Flags(), (std::vector<uint32_t> {0, 1, 1, 1, 0, 0})); // all rows: note 72 too
     EXPECT_EQ(host.edit.EditCursor(), Position(1, 120));
 }
@@ -211,7 +211,8 @@ TEST_F(PointerFixture, AGrabbedSelectionIsMovedOrCopiedAtTheRelease)
     };
     const Case cases[] = {
         {Qt::NoModifier, {{72, 960}, {62, 2400}, {58, 720}, {62, 1200}, {65, 1680}}},
-        {Qt::ControlModifier, {{60, 0}, {64, 480}, {67, 960}, {72, 960}, {62, 2400}, {58, 720}, {62, 1200}, {65, 1680}}},
+        {Qt::ControlModifier,
+            {{60, 0}, {64, 480}, {67, 960}, {72, 960}, {62, 2400}, {58, 720}, {62, 1200}, {65, 1680}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.release == Qt::ControlModifier ? "copy" : "move");
@@ -223,8 +224,10 @@ TEST_F(PointerFixture, AGrabbedSelectionIsMovedOrCopiedAtTheRelease)
         EXPECT_FALSE(host.edit.Selection().active);
         auto notes = Notes();
         auto expected = c.notes;
-        std::sort(notes.begin(), notes.end(), [](auto a, auto b) { return a.second < b.second || (a.second == b.second && a.first < b.first); });
-        std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return a.second < b.second || (a.second == b.second && a.first < b.first); });
+        std::sort(notes.begin(), notes.end(),
+            [](auto a, auto b) { return a.second < b.second || (a.second == b.second && a.first < b.first); });
+        std::sort(expected.begin(), expected.end(),
+            [](auto a, auto b) { return a.second < b.second || (a.second == b.second && a.first < b.first); });
         EXPECT_EQ(notes, expected);
         UndoToSaved();
     }
@@ -264,8 +267,8 @@ TEST_F(PointerFixture, EraseDragsDeleteOnlyWhenTheRowsHoldEvents)
         int deletes;
     };
     const Case cases[] = {
-        {0, 50, 67, 67, 1},   // note 60 at 0
-        {0, 50, 60, 62, 0},   // notes 67-65: none in 0..600
+        {0, 50, 67, 67, 1},    // note 60 at 0
+        {0, 50, 60, 62, 0},    // notes 67-65: none in 0..600
         {300, 300, 60, 67, 0}, // zero length: nothing
         {-40, -40, 55, 55, 1}, // margin: the whole track, row 55 = note 72
     };
@@ -299,7 +302,8 @@ TEST_F(PointerFixture, DrawModeDrivesTheHooks)
         {Qt::ShiftModifier, 0,
             {"press 0:530 x53 r61 free", "drag 0:530 x53 r61", "drag 0:900 x90 r63", "drag 0:900 x90 r63",
                 "release 0:900 x90 r63"}},
-        {Qt::NoModifier, -1, {"press 0:480 x53 r61", "drag 0:900 x90 r63", "drag 0:900 x90 r63", "release 0:900 x90 r63"}},
+        {Qt::NoModifier, -1,
+            {"press 0:480 x53 r61", "drag 0:900 x90 r63", "drag 0:900 x90 r63", "release 0:900 x90 r63"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "answer " << c.answer);
@@ -414,6 +418,7 @@ TEST_F(PointerFixture, TheRulerSelectsAllRowsAndEveryPressInsideMoves)
     EXPECT_EQ(Flags(), (std::vector<uint32_t> {0, 1, 1, 1, 0, 0}));
     // A press on the right edge moves the range on the ruler: 48 px = one quarter later.
     Drag(ruler, QPoint(pane->marginWidth + 108, y), {QPoint(pane->marginWidth + 156, y)});
-    EXPECT_EQ(Notes(), (std::vector<std::pair<int, uint32_t>> {{60, 0}, {64, 960}, {67, 1440}, {72, 1440}, {62, 2400}}));
+    EXPECT_EQ(
+        Notes(), (std::vector<std::pair<int, uint32_t>> {{60, 0}, {64, 960}, {67, 1440}, {72, 1440}, {62, 2400}}));
     UndoToSaved();
 }
