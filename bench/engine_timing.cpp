@@ -2,21 +2,27 @@
 // driver, realtime, 64 frames at 48 kHz; the first argument sets the period).
 //
 // A generated 16-track song, dense (over 2,000 messages a second) with tempo
-// changes, is played for 30 s by the engine's own 3 ms timer through a MIDIOut
-// JACK port into a JACK client of this program, whose process callback stamps
-// every event with its frame time. Each message's lateness is measured against
-// its ideal time from the song's tempo map (time 0 = when tick 0 went out):
+// changes, is played for 30 s by the engine's own 3 ms timer into a JACK
+// client of this program, whose process callback stamps every event with its
+// frame time, twice: through the program's own JACK client (each message
+// written at the frame of its due time plus a constant latency) and through
+// RtMidi's JACK output (each message in the cycle after its send). Each
+// message's lateness is measured against its ideal time from the song's tempo
+// map (time 0 = the first message's due time, or its send without due times):
 //  - when the engine handed it to the port (send lateness, the engine alone),
-//  - when it arrived at the receiver (arrival lateness, JACK's period included).
-// Also: lost or reordered messages, the engine thread's CPU time, and heap
-// allocations made on the engine thread while it played.
+//  - when it arrived at the receiver (arrival lateness, minus the constant
+//    latency of the own client).
+// Also: lost or reordered messages, the drift over the run, the engine
+// thread's CPU time, and heap allocations made on the engine thread.
 //
-// Peer, run side by side on the same song, port and receiver: a thread that
-// sleeps to every message's ideal time (absolute deadlines) and sends it. It
-// is the floor of what any player can reach over this port.
+// Peer, run side by side on the same song and receiver: a thread that sleeps
+// to every message's ideal time (absolute deadlines) and sends it through
+// RtMidi's port, the floor of what any player reaches over that port.
 //
-// Goals: median lateness under 2 ms, 99th percentile under 4 ms, the last
-// message within 2 ms of its ideal time, the engine thread under 2% of one core.
+// Goals for the own client: every message arrives in order; arrival lateness
+// median under 0.05 ms and 99th percentile under 0.25 ms (one frame at 48 kHz
+// is 0.02 ms); no drift; the engine thread under 2% of one core and no heap
+// allocation on it. The RtMidi path: median under 2 ms, 99th percentile under 4 ms.
 #include "../tests/midi/JackServer.h"
 #include "../tests/midi/PlayerWhiteBox.h"
 #include "../tests/midi/RecordingOut.h"
@@ -24,11 +30,13 @@
 #include "base/PeriodicTimer.h"
 #include "midi/MIDIOut.h"
 #include "midi/Player.h"
+#include "midi/PlayerTimeSource.h"
 #include "model/VDLFile.h"
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -91,7 +99,7 @@ Jack jack;
 class StampingReceiver {
 public:
     struct Arrival {
-        uint64_t jackUs;
+        int64_t monotonicUs;
         uint8_t bytes[3];
         uint8_t length;
     };
@@ -138,6 +146,9 @@ private:
         void* buffer = jack.jack_port_get_buffer(r->port, frames);
         const uint32_t events = jack.jack_midi_get_event_count(buffer);
         const jack_nframes_t cycleStart = jack.jack_last_frame_time(r->client);
+        // JACK's clock is not CLOCK_MONOTONIC (nor bound to its rate): each
+        // arrival is moved onto it with the difference read in its cycle.
+        const int64_t offset = int64_t(Clock::NowUs()) - int64_t(jack.jack_get_time());
         for (uint32_t e = 0; e < events; ++e) {
             jack_midi_event_t event;
             if (jack.jack_midi_event_get(&event, buffer, e) != 0)
@@ -146,7 +157,7 @@ private:
             if (i >= Capacity)
                 break;
             Arrival& a = r->arrivals[i];
-            a.jackUs = jack.jack_frames_to_time(r->client, cycleStart + event.time);
+            a.monotonicUs = int64_t(jack.jack_frames_to_time(r->client, cycleStart + event.time)) + offset;
             a.length = static_cast<uint8_t>(std::min<size_t>(event.size, 3));
             std::copy(event.buffer, event.buffer + a.length, a.bytes);
             r->count.store(i + 1, std::memory_order_release);
@@ -231,32 +242,42 @@ std::vector<Scheduled> Schedule(VDLFile& song)
 
 // ---- the engine's side ----------------------------------------------------------
 
-// Forwards to the port and stamps every send.
+// Forwards to the port and stamps every send with its time and the due time
+// the engine gave it.
 class StampingOut : public MIDIOutBase {
 public:
-    explicit StampingOut(MIDIOut& port) : port(port), sent(Capacity) {}
-    void ShortMsg(int track, int p, uint32_t message) override
-    {
-        Stamp();
-        port.ShortMsg(track, p, message);
-    }
+    explicit StampingOut(MIDIOut& port) : port(port), sent(Capacity), due(Capacity) {}
+    void ShortMsg(int track, int p, uint32_t message) override { ShortMsgAt(DueNow, track, p, message); }
     void LongMsg(int track, int p, const uint8_t* bytes, int length) override
     {
-        Stamp();
-        port.LongMsg(track, p, bytes, length);
+        LongMsgAt(DueNow, track, p, bytes, length);
+    }
+    void ShortMsgAt(int64_t dueUs, int track, int p, uint32_t message) override
+    {
+        Stamp(dueUs);
+        port.ShortMsgAt(dueUs, track, p, message);
+    }
+    void LongMsgAt(int64_t dueUs, int track, int p, const uint8_t* bytes, int length) override
+    {
+        Stamp(dueUs);
+        port.LongMsgAt(dueUs, track, p, bytes, length);
     }
     size_t Count() const { return count; }
     uint64_t At(size_t i) const { return sent[i]; }
+    int64_t DueAt(size_t i) const { return due[i]; }
     void Reset() { count = 0; }
 
 private:
-    void Stamp()
+    void Stamp(int64_t dueUs)
     {
-        if (count < Capacity)
+        if (count < Capacity) {
+            due[count] = dueUs;
             sent[count++] = Clock::NowUs();
+        }
     }
     MIDIOut& port;
     std::vector<uint64_t> sent;
+    std::vector<int64_t> due;
     size_t count = 0;
 };
 
@@ -264,12 +285,14 @@ private:
 class MeasuredTimeSource : public PlayerTimeSource {
 public:
     uint32_t NowMs() override { return Clock::NowMs(); }
+    uint64_t NowUs() override { return Clock::NowUs(); }
     bool Start(uint32_t periodMs, Player& player) override
     {
         timer.Stop();
         halted = false;
         return timer.Start(periodMs * 1000u, [this, &player] {
-            timerThread = std::this_thread::get_id();
+            if (timerThread.exchange(std::this_thread::get_id()) != std::this_thread::get_id())
+                RaiseTimerPriority(); // as the engine's own timer does
             if (halted)
                 return;
             countAllocations = true;
@@ -320,6 +343,7 @@ private:
 
 struct Result {
     std::vector<double> sendLateMs, arrivalLateMs;
+    double latencyMs = 0; // the constant the port adds to every due time
     size_t expected = 0, arrived = 0, mismatched = 0;
     double cpuPercent = 0, wallSeconds = 0;
     long allocations = 0;
@@ -333,19 +357,34 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5))];
 }
 
+// Time 0 is the first message's due time where the port plays at due times,
+// else its send; arrivals are measured against ideal + the port's latency.
 void Evaluate(Result& result, const std::vector<Scheduled>& schedule, const StampingReceiver& receiver,
-    const std::vector<uint64_t>& sendUs, int64_t jackToMono)
+    const std::vector<uint64_t>& sendUs, double firstDueUs = 0)
 {
     result.expected = schedule.size();
     result.arrived = receiver.Count();
-    const double t0 = double(sendUs.front());
+    const double t0 = firstDueUs > 0 ? firstDueUs : double(sendUs.front());
+    const double latencyUs = result.latencyMs * 1000.0;
     for (size_t i = 0; i < schedule.size() && i < sendUs.size(); ++i)
         result.sendLateMs.push_back((double(sendUs[i]) - t0 - schedule[i].idealUs) / 1000.0);
-    for (size_t i = 0; i < schedule.size() && i < receiver.Count(); ++i) {
+    // Arrivals are matched to the schedule in order; a message that never
+    // arrived (JACK drops a client's output in an xrun) is skipped over, so
+    // the ones after it are compared with their own ideal times. A message
+    // found only further ahead than a short window counts as out of place.
+    size_t next = 0;
+    for (size_t i = 0; i < receiver.Count() && next < schedule.size(); ++i) {
         const auto& a = receiver.At(i);
-        if (std::vector<uint8_t>(a.bytes, a.bytes + a.length) != schedule[i].bytes)
+        const std::vector<uint8_t> bytes(a.bytes, a.bytes + a.length);
+        size_t match = next;
+        while (match < schedule.size() && match < next + 32 && schedule[match].bytes != bytes)
+            ++match;
+        if (match >= schedule.size() || match >= next + 32) {
             ++result.mismatched;
-        result.arrivalLateMs.push_back((double(int64_t(a.jackUs) + jackToMono) - t0 - schedule[i].idealUs) / 1000.0);
+            continue;
+        }
+        next = match + 1;
+        result.arrivalLateMs.push_back((double(a.monotonicUs) - t0 - schedule[match].idealUs - latencyUs) / 1000.0);
     }
 }
 
@@ -360,6 +399,24 @@ void Print(const char* name, const Result& r)
         r.arrivalLateMs.empty() ? 0.0 : r.arrivalLateMs.back(), Percentile(r.arrivalLateMs, 0.0));
     std::printf("%-22s thread CPU %.3f%% of one core over %.1f s; heap allocations on the thread: %ld\n", "",
         r.cpuPercent, r.wallSeconds, r.allocations);
+    if (r.arrivalLateMs.size() > 10000) {
+        // The median lateness in each tenth of the run.
+        std::printf("%-22s arrival median per tenth of the run ms:", "");
+        const size_t tenth = r.arrivalLateMs.size() / 10;
+        for (size_t part = 0; part < 10; ++part)
+            std::printf(" %.3f",
+                Percentile(std::vector<double>(r.arrivalLateMs.begin() + long(part * tenth),
+                               r.arrivalLateMs.begin() + long((part + 1) * tenth)),
+                    0.5));
+        std::printf("\n");
+    }
+    if (r.arrivalLateMs.size() > 2000) {
+        // Drift: the lateness of the last thousand messages against the first thousand.
+        const std::vector<double> first(r.arrivalLateMs.begin(), r.arrivalLateMs.begin() + 1000);
+        const std::vector<double> last(r.arrivalLateMs.end() - 1000, r.arrivalLateMs.end());
+        std::printf("%-22s latency added %.3f ms; drift (median of the last 1,000 - of the first 1,000) %.3f ms\n", "",
+            r.latencyMs, Percentile(last, 0.5) - Percentile(first, 0.5));
+    }
 }
 
 Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut& port, StampingReceiver& receiver)
@@ -375,6 +432,7 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     out.Reset();
     engineAllocations = 0;
     const uint64_t start = Clock::NowUs();
+    const uint64_t processBefore = port.JackProcessNs();
     // Play up to the last scheduled tick (30 s of song), then the engine stops itself.
     const Position last = song.conductor.TicksToPosition(schedule.back().tick);
     player.PlayTo(last.measure, last.tick);
@@ -384,6 +442,9 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     result.wallSeconds = double(stop - start) / 1e6;
     result.cpuPercent = double(time.CpuNs()) / 1e9 / result.wallSeconds * 100.0;
     result.allocations = engineAllocations.load();
+    if (port.LatencyUs() > 0)
+        std::printf("own client's process callback: %.3f%% of one core (wall time inside it)\n",
+            double(port.JackProcessNs() - processBefore) / 1e9 / result.wallSeconds * 100.0);
     if (!end)
         std::printf("engine did not stop\n");
     // The stop's reset burst follows the song; count only the song.
@@ -391,7 +452,11 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     std::vector<uint64_t> sent;
     for (size_t i = 0; i < std::min(out.Count(), schedule.size()); ++i)
         sent.push_back(out.At(i));
-    Evaluate(result, schedule, receiver, sent, receiver.ClockOffset());
+    result.latencyMs = double(port.LatencyUs()) / 1000.0;
+    std::printf("xruns of the own client so far: %llu; clock offset (monotonic - JACK) %lld us\n",
+        static_cast<unsigned long long>(port.Xruns()), static_cast<long long>(receiver.ClockOffset()));
+    const double firstDue = port.LatencyUs() > 0 && out.Count() > 0 ? double(out.DueAt(0)) : 0.0;
+    Evaluate(result, schedule, receiver, sent, firstDue);
     result.arrived = std::min(result.arrived, schedule.size());
     player.SetEndNotify(nullptr);
     return result;
@@ -425,7 +490,7 @@ Result RunPeer(const std::vector<Scheduled>& schedule, MIDIOut& port, StampingRe
     result.wallSeconds = double(stop - start) / 1e6;
     result.cpuPercent = double(cpuNs) / 1e9 / result.wallSeconds * 100.0;
     // Time 0 is the first send, as for the engine.
-    Evaluate(result, schedule, receiver, sent, receiver.ClockOffset());
+    Evaluate(result, schedule, receiver, sent);
     return result;
 }
 } // namespace
@@ -465,20 +530,30 @@ int main(int argc, char** argv)
         return 1;
     }
     const int index = FindJackPort(JackPortNames(true), receiver.ClientName(), "in");
+    // Two ports into the same receiver: the program's own JACK client, which
+    // writes each message at its frame, and RtMidi's JACK output.
     MidiOutOptions portOptions;
     portOptions.api = "jack";
     portOptions.ports = {{index, ""}};
     portOptions.clientName = "bench engine";
     MIDIOut port(portOptions);
-    if (port.OpenFailed() || !port.IsOpen(0)) {
-        std::printf("port did not open\n");
-        return 1;
+    portOptions.rtMidiJack = true;
+    portOptions.clientName = "bench rtmidi";
+    MIDIOut rtMidiPort(portOptions);
+    for (MIDIOut* out : {&port, &rtMidiPort}) {
+        if (out->OpenFailed() || !out->IsOpen(0)) {
+            std::printf("port did not open\n");
+            return 1;
+        }
+        receiver.Reset();
+        WaitUntilConnected([&] { out->ShortMsg(-1, 0, 0xFE); },
+            [&](int ms) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                return receiver.Count() > 0;
+            });
     }
-    WaitUntilConnected([&] { port.ShortMsg(-1, 0, 0xFE); },
-        [&](int ms) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            return receiver.Count() > 0;
-        });
+    // Probes still on their way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     VDLFile song;
     GenerateSong(song);
@@ -491,12 +566,20 @@ int main(int argc, char** argv)
         std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 
     const Result engine = RunEngine(song, schedule, port, receiver);
-    Print("engine (3 ms timer)", engine);
-    const Result peer = RunPeer(schedule, port, receiver);
+    Print("engine, own JACK client", engine);
+    const Result rtMidi = RunEngine(song, schedule, rtMidiPort, receiver);
+    Print("engine, RtMidi JACK", rtMidi);
+    const Result peer = RunPeer(schedule, rtMidiPort, receiver);
     Print("peer (ideal sleeper)", peer);
-    std::printf("ratios engine/peer: arrival median %.2f, arrival p99 %.2f\n",
-        Percentile(engine.arrivalLateMs, 0.5) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.5)),
-        Percentile(engine.arrivalLateMs, 0.99) / std::max(1e-9, Percentile(peer.arrivalLateMs, 0.99)));
+    // Lateness of the own client is measured against ideal + its latency, the
+    // others against ideal; the ratios compare the absolute lateness.
+    const auto ratio = [](const Result& a, const Result& b, double p) {
+        return std::abs(Percentile(a.arrivalLateMs, p)) / std::max(1e-9, std::abs(Percentile(b.arrivalLateMs, p)));
+    };
+    std::printf("ratios own client / RtMidi engine: arrival median %.3f, p99 %.3f\n", ratio(engine, rtMidi, 0.5),
+        ratio(engine, rtMidi, 0.99));
+    std::printf("ratios own client / ideal sleeper: arrival median %.3f, p99 %.3f\n", ratio(engine, peer, 0.5),
+        ratio(engine, peer, 0.99));
     if (getloadavg(load, 3) == 3)
         std::printf("load average after: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;

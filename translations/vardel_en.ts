@@ -1440,6 +1440,14 @@ Random</translation>
         <source>間隔</source>
         <translation>Every</translation>
     </message>
+    <message>
+        <source>%1 ms (JACK)</source>
+        <translation>%1 ms (JACK)</translation>
+    </message>
+    <message>
+        <source>出力遅延</source>
+        <translation>Output latency</translation>
+    </message>
 </context>
 <context>
     <name>TMainFrame</name>

@@ -196,16 +196,31 @@ void TVardelApplication::OpenMidiOut(UserInterface& messages)
     options.synth.soundFont = settings.SoundFontPath();
     options.synth.audioDriver = settings.AudioDriver;
     MessageBoxReporter reporter(messages);
-    midiOut = MidiPorts::OpenMidiOut(options, &reporter);
+    auto opened = MidiPorts::OpenMidiOut(options, &reporter);
     // Names are kept beside the numbers so the next start finds a device that moved.
     for (int port = 0; port < 4; ++port) {
-        if (midiOut->IsOpen(port))
-            settings.PortName(port) = midiOut->DeviceName(port);
+        if (opened->IsOpen(port))
+            settings.PortName(port) = opened->DeviceName(port);
     }
+    UseMidiOut(std::move(opened));
+}
+
+void TVardelApplication::UseMidiOut(std::unique_ptr<MIDIOut> output)
+{
+    player.reset();
+    inputRouting.SetPorts(nullptr, midiIn.get());
+    midiOut = std::move(output);
+    midiOut->SetFailureReporter(&dropNotice);
     NewPlayer();
     inputRouting.SetEchoBack(settings.inthru);
     inputRouting.SetPorts(midiOut.get(), midiIn.get());
     SetThruTrack(thruTrack);
+}
+
+void TVardelApplication::ShowOutputDrops()
+{
+    if (dropNotice.Take())
+        ui.Message(DeviceMessages::MidiOutMessageDropped, DefaultMessageCaption, MessageButtons::Ok);
 }
 
 void TVardelApplication::NewPlayer()
@@ -215,6 +230,7 @@ void TVardelApplication::NewPlayer()
     services.modules = &moduleManager;
     services.settings = &settings;
     player = std::make_unique<Player>(services, midiOut.get());
+    player->SetOutputLatency(midiOut ? midiOut->LatencyUs() : 0);
     player->SetSong(&document.song);
 }
 
@@ -259,6 +275,7 @@ void TVardelApplication::ReleaseMidiPorts()
     none.device = MidiDeviceChoice {-1, {}};
     midiIn = std::make_unique<MidiIn2>(mainWindowTarget.get(), none);
     midiOut = std::make_unique<MIDIOut>();
+    midiOut->SetFailureReporter(&dropNotice);
     NewPlayer();
     inputRouting.SetPorts(midiOut.get(), midiIn.get());
 }
@@ -460,6 +477,7 @@ void TVardelApplication::ExitCommand()
 void TVardelApplication::SetupCommand()
 {
     TMIDIOUTDialog::Devices devices;
+    devices.latencyUs = midiOut ? midiOut->LatencyUs() : 0;
     RtMidi::Api api = MidiDevices::ChooseApi(settings.MidiApi);
     for (const std::string& name : MidiDevices::OutputNames(api))
         devices.outputs << QString::fromStdString(name);
@@ -489,7 +507,13 @@ bool TVardelApplication::IsPlaying() const { return Playing(); }
 
 void TVardelApplication::PlayPosition(int& measure, int& tick) const
 {
-    const Position position = EnginePosition();
+    // The gadgets show what is heard (the engine runs the output's latency ahead).
+    Position position;
+    if (player) {
+        PlayerView view;
+        player->ReadView(view);
+        position = view.heardPosition;
+    }
     measure = position.measure;
     tick = position.tick;
 }
@@ -524,6 +548,7 @@ int LastPlayed(const Player& player, int track)
 
 void TVardelApplication::OnPlayed(intptr_t track)
 {
+    ShowOutputDrops();
     if (track >= 0 && track < Player::TrackSlots && player)
         Broadcast(Notification::Played, static_cast<int>(track), LastPlayed(*player, static_cast<int>(track)));
     else
@@ -532,6 +557,7 @@ void TVardelApplication::OnPlayed(intptr_t track)
 
 void TVardelApplication::IdleAction(int count)
 {
+    ShowOutputDrops();
     if (count != 0 || !player || Playing())
         return;
     PlayerView view;

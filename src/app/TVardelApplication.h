@@ -8,6 +8,7 @@
 
 #include "app/Document.h"
 #include "app/FrameOwner.h"
+#include "app/OutputDropNotice.h"
 #include "config/Config.h"
 #include "config/ModuleManager.h"
 #include "config/PluginManager.h"
@@ -66,6 +67,9 @@ public:
     void ReinitMidiPorts();
     void ReleaseMidiPorts();
     MIDIOut* MidiOutput() const { return midiOut.get(); }
+    // Puts `output` in place of the output ports (tools and tests give one over
+    // devices of their own): its drops are reported, the engine is made anew on it.
+    void UseMidiOut(std::unique_ptr<MIDIOut> output);
     Player* Engine() const { return player.get(); }
     MidiIn2* MidiInput() const { return midiIn.get(); }
     InputRouting& Input() { return inputRouting; }
@@ -209,6 +213,8 @@ private:
     // The engine's published position (0:0 without an engine).
     Position EnginePosition() const;
     bool AsksFirst();
+    // Shows the output's drop message when a drop was reported since the last look.
+    void ShowOutputDrops();
     struct View {
         QString title;
         ViewFactory factory;
@@ -220,6 +226,9 @@ private:
     std::unique_ptr<QtMessageTarget> mainWindowTarget;
     TOpeningDialog* openingDialog = nullptr;
     InputRouting inputRouting;
+    // Told by the output about dropped messages (on the thread that sent them);
+    // it outlives every output it is attached to.
+    OutputDropNotice dropNotice;
     // Destroyed in this order: the engine, the output, the input.
     std::unique_ptr<MidiIn2> midiIn;
     std::unique_ptr<MIDIOut> midiOut;

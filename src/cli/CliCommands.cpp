@@ -9,6 +9,7 @@
 #include "formats/SongFileReader.h"
 #include "formats/VDLFileIO.h"
 #include "formats/WrdExport.h"
+#include "midi/JackClient.h"
 #include "midi/MidiDevices.h"
 #include "model/VDLFile.h"
 #include "qtsettings/InterfaceLanguage.h"
@@ -333,7 +334,16 @@ int Ports(const std::vector<std::string>& raw)
     auto inputs = MidiDevices::InputNames(api);
     for (size_t i = 0; i < inputs.size(); ++i)
         std::cout << "  " << i << "  " << inputs[i] << "\n";
-    std::cout << "\nports of the settings:\n";
+    if (api == RtMidi::UNIX_JACK) {
+        // What a message's due time is delayed by before it is heard through JACK.
+        JackClient::Timing timing;
+        if (JackClient::ServerTiming("vardel-cli ports", timing))
+            std::printf("\noutput latency through JACK: %.2f ms (timer period %.0f ms + JACK period %u frames at "
+                        "%u Hz + margin %.1f ms)\n",
+                double(timing.latencyUs) / 1000.0, double(JackClient::TimerPeriodUs) / 1000.0, timing.periodFrames,
+                timing.sampleRate, double(JackClient::MarginUs) / 1000.0);
+    }
+    std::cout << std::flush << "\nports of the settings:\n";
     for (int p = 0; p < 4; ++p)
         std::cout << "  " << char('A' + p) << " = " << config.PortDevice(p)
                   << (config.PortName(p).empty() ? "" : " (" + config.PortName(p) + ")") << "\n";
@@ -355,8 +365,9 @@ const std::vector<CliCommand>& CliCommands()
         {"ports", "ports", "Lists the MIDI output and input devices with their numbers.", Ports},
         {"play",
             "play FILE [--port A=DEVICE]... [--from M:T] [--to M:T] [--loop M:T-M:T] [--tempo PERCENT] [--mute N,...] "
-            "[--solo N]",
-            "Plays the song in real time on the settings' ports (or those given, by number or name). Ctrl+C stops.",
+            "[--solo N] [--verbose]",
+            "Plays the song in real time on the settings' ports (or those given, by number or name). Ctrl+C stops.\n"
+            "--verbose: the ports, and through JACK the latency and the xruns of the run.",
             CliPlay},
         {"render", "render FILE OUT.wav [--soundfont SF2]",
             "Renders the song through the built-in synthesizer into a WAV file, faster than real time.", CliRender},

@@ -70,6 +70,7 @@ struct PlayOptions {
     int tempoPercent = 100;
     std::vector<int> mute;
     int solo = -1;
+    bool verbose = false;
 };
 
 std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& file, PlayOptions& o)
@@ -80,6 +81,10 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
             if (!file.empty())
                 return "expects one song file";
             file = a;
+            continue;
+        }
+        if (a == "--verbose") {
+            o.verbose = true;
             continue;
         }
         std::string name = a.substr(2), value;
@@ -252,6 +257,18 @@ int CliPlay(const std::vector<std::string>& args)
     if (const uint32_t dropped = player.DroppedNotes())
         std::fprintf(stderr, "vardel-cli: %s: warning: %u notes not played (more than %d held on one track)\n",
             file.c_str(), dropped, Player::NoteSlots);
+    if (o.verbose) {
+        if (out.LatencyUs() > 0)
+            std::fprintf(stderr, "vardel-cli: %s: JACK: latency %.2f ms, %llu xruns\n", file.c_str(),
+                double(out.LatencyUs()) / 1000.0, static_cast<unsigned long long>(out.Xruns()));
+        for (int port = 0; port < 4; ++port)
+            if (out.IsOpen(port))
+                std::fprintf(
+                    stderr, "vardel-cli: %s: port %c: %s\n", file.c_str(), 'A' + port, out.DeviceName(port).c_str());
+    }
+    // Messages a port could not carry (each port notes its first drop).
+    for (const auto& line : out.DropDetails())
+        std::fprintf(stderr, "vardel-cli: %s: warning: %s\n", file.c_str(), line.c_str());
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -79,6 +80,11 @@ TMIDIOUTDialog::TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* par
     }
     SelectIndex(moduleBox, moduleIndex);
     outForm->addRow(tr("Module"), moduleBox);
+    if (devices.latencyUs > 0) {
+        // Through JACK every message is heard this long after its due time.
+        latencyLabel = new QLabel(tr("%1 ms (JACK)").arg(double(devices.latencyUs) / 1000.0, 0, 'f', 2), outGroup);
+        outForm->addRow(tr("出力遅延"), latencyLabel);
+    }
     layout->addWidget(outGroup);
 
     auto* inGroup = new QGroupBox(tr("MIDI IN"), this);

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -39,6 +40,8 @@ public:
         QStringList outputs;
         QStringList inputs;
         std::vector<std::pair<int, QString>> modules;
+        // What the open JACK ports delay a message by (0: no port plays at due times).
+        long long latencyUs = 0;
     };
 
     TMIDIOUTDialog(TData& data, const Devices& devices, QWidget* parent = nullptr);
@@ -55,6 +58,8 @@ public:
     QLineEdit* Metronome1() const { return metro1Edit; }
     QLineEdit* Metronome2() const { return metro2Edit; }
     QSpinBox* AutosaveMinutes() const { return autosaveBox; }
+    // Null when no port plays at due times.
+    QLabel* Latency() const { return latencyLabel; }
 
 private:
     TData& data;
@@ -67,5 +72,6 @@ private:
     QLineEdit* metro1Edit;
     QLineEdit* metro2Edit;
     QSpinBox* autosaveBox;
+    QLabel* latencyLabel = nullptr;
     std::function<void()> reopen;
 };

@@ -14,13 +14,12 @@ public:
 
     SmfSoundingNotes() { Clear(); }
 
+    // Only the masks: a slot's note, start and key are read only while the
+    // masks say it is occupied, and NoteOn writes them first.
     void Clear()
     {
         freeSlots = {~uint64_t {0}, ~uint64_t {0}};
         keySlots.fill({0, 0});
-        notes.fill(nullptr);
-        starts.fill(0);
-        keys.fill(0);
     }
 
     void NoteOn(Event* note, uint8_t key, uint32_t time)

@@ -1,6 +1,8 @@
 #include "midi/MIDIOut.h"
 #include "base/AutoLock.h"
 #include "midi/BuiltinSynth.h"
+#include "midi/JackClient.h"
+#include "midi/JackOutputDevice.h"
 #include "midi/MidiDevices.h"
 #include "midi/MidiMessage.h"
 #include "midi/RtMidiOutputDevice.h"
@@ -25,11 +27,14 @@ MIDIOut::MIDIOut(const MidiOutOptions& options) : MIDIOut()
         api = MidiDevices::ChooseApi(options.api);
         names = MidiDevices::OutputNames(api);
     }
+    const bool ownJack = anyDevice && api == RtMidi::UNIX_JACK && !options.rtMidiJack;
+    if (ownJack)
+        OpenJack(options, count, names);
     BuiltinSynth* synth = nullptr;
     bool synthFailed = false;
     for (int i = 0; i < count; ++i) {
         const MidiDeviceChoice& choice = options.ports[i];
-        if (choice.id == MidiDevices::NoDeviceId)
+        if (choice.id == MidiDevices::NoDeviceId || (ownJack && choice.id >= 0))
             continue;
         if (choice.id == MidiDevices::MidiMapperId) {
             // Ports on the mapper share one synthesizer, as they share one device.
@@ -71,6 +76,60 @@ MIDIOut::MIDIOut(const MidiOutOptions& options) : MIDIOut()
     }
 }
 
+void MIDIOut::OpenJack(const MidiOutOptions& options, int count, const std::vector<std::string>& names)
+{
+    // One client for every JACK port of the program; its ports are registered
+    // first and connected once the client runs.
+    std::string why;
+    std::unique_ptr<JackClient> client = JackClient::Open(options.clientName, &why);
+    std::array<std::string, MaxPorts> destinations;
+    for (int i = 0; i < count; ++i) {
+        const MidiDeviceChoice& choice = options.ports[i];
+        if (choice.id < 0)
+            continue;
+        const int index = MidiDevices::Resolve(choice, names);
+        if (index < 0) {
+            Fail(i,
+                "no output device " + std::to_string(choice.id) + (choice.name.empty() ? "" : " (" + choice.name + ")")
+                    + " in jack");
+            continue;
+        }
+        if (!client) {
+            Fail(i, "output device " + names[index] + " did not open: " + why);
+            continue;
+        }
+        if (!client->AddOutput(i, names[index], &why)) {
+            Fail(i, "output device " + names[index] + " did not open: " + why);
+            continue;
+        }
+        destinations[i] = names[index];
+    }
+    if (!client)
+        return;
+    const bool activated = client->Activate(&why);
+    jack = std::move(client);
+    for (int i = 0; i < count; ++i) {
+        if (destinations[i].empty())
+            continue;
+        if (!activated) {
+            // The client runs no cycles or the connection was refused: the
+            // port is reported like a device that does not open.
+            Fail(i, "output device " + destinations[i] + " did not open: " + why);
+            continue;
+        }
+        auto device = std::make_unique<JackOutputDevice>(jack, i, destinations[i]);
+        devices[i] = device.get();
+        deviceNames[i] = destinations[i];
+        owned.push_back(std::move(device));
+    }
+}
+
+int64_t MIDIOut::LatencyUs() const { return jack ? jack->LatencyUs() : 0; }
+
+uint64_t MIDIOut::Xruns() const { return jack ? jack->Xruns() : 0; }
+
+uint64_t MIDIOut::JackProcessNs() const { return jack ? jack->ProcessNs() : 0; }
+
 MIDIOut::MIDIOut(std::vector<std::unique_ptr<MidiOutputDevice>> given) : MIDIOut()
 {
     for (size_t i = 0; i < given.size() && i < MaxPorts; ++i) {
@@ -99,11 +158,11 @@ const std::string& MIDIOut::DeviceName(int port) const
     return IsOpen(port) ? deviceNames[port] : none;
 }
 
-bool MIDIOut::NoteDrop(int port, const std::string& what)
+bool MIDIOut::NoteDrop(int port, DropKind kind, const std::string& what)
 {
-    if (dropNoted[port])
+    if (dropNoted[port] & kind)
         return false;
-    dropNoted[port] = true;
+    dropNoted[port] |= kind;
     dropDetails.push_back(
         PortName(port) + (deviceNames[port].empty() ? "" : " (" + deviceNames[port] + ")") + ": " + what);
     return true;
@@ -121,22 +180,30 @@ std::vector<std::string> MIDIOut::DropDetails() const
     return dropDetails;
 }
 
-void MIDIOut::ShortMsg(int track, int port, uint32_t message)
+void MIDIOut::ShortMsg(int track, int port, uint32_t message) { ShortMsgAt(DueNow, track, port, message); }
+
+void MIDIOut::LongMsg(int track, int port, const uint8_t* bytes, int length)
+{
+    LongMsgAt(DueNow, track, port, bytes, length);
+}
+
+void MIDIOut::ShortMsgAt(int64_t dueUs, int track, int port, uint32_t message)
 {
     if (track == 0 || !IsOpen(port))
         return;
     bool first = false;
     {
         AutoLock hold(this);
-        devices[port]->SendShort(message);
-        if (devices[port]->TakeLost() > 0)
-            first = NoteDrop(port, "the device lost a message (its queue stayed full)");
+        MidiOutputDevice* device = devices[port];
+        device->SendShortAt(message, dueUs);
+        if (device->TakeLost() > 0)
+            first = NoteDrop(port, device->Gone() ? Gone : Lost, device->LostReason());
     }
     if (first)
         ReportDrop();
 }
 
-void MIDIOut::LongMsg(int track, int port, const uint8_t* bytes, int length)
+void MIDIOut::LongMsgAt(int64_t dueUs, int track, int port, const uint8_t* bytes, int length)
 {
     if (track == 0 || !IsOpen(port) || length <= 0 || length >= LongBufferSize || !bytes)
         return;
@@ -156,14 +223,14 @@ void MIDIOut::LongMsg(int track, int port, const uint8_t* bytes, int length)
                 if (size > limit)
                     oversized = std::max(oversized, size);
                 else
-                    device->SendMessage(message, size);
+                    device->SendMessageAt(message, size, dueUs);
             });
         if (oversized > 0)
-            first = NoteDrop(port,
+            first = NoteDrop(port, Oversized,
                 "a message of " + std::to_string(oversized) + " bytes was dropped: the device carries at most "
                     + std::to_string(limit));
         if (device->TakeLost() > 0)
-            first |= NoteDrop(port, "the device lost a message (its queue stayed full)");
+            first |= NoteDrop(port, device->Gone() ? Gone : Lost, device->LostReason());
     }
     if (first)
         ReportDrop();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class JackClient;
+
 // The output to the devices: up to 16 ports, each a port of the MIDI system,
 // the built-in synthesizer (id -1, "Midi Mapper") or nothing (id -2). Every
 // send holds the object's own lock for the whole call, so calls from the timer,
@@ -30,10 +32,22 @@ public:
 
     void ShortMsg(int track, int port, uint32_t message) override;
     void LongMsg(int track, int port, const uint8_t* bytes, int length) override;
+    void ShortMsgAt(int64_t dueUs, int track, int port, uint32_t message) override;
+    void LongMsgAt(int64_t dueUs, int track, int port, const uint8_t* bytes, int length) override;
+
+    // Through the program's own JACK client: the constant time from a
+    // message's due time to its frame (0 when no port plays at due times),
+    // and the server's xruns since the ports opened.
+    int64_t LatencyUs() const;
+    uint64_t Xruns() const;
+    // Wall time the JACK process callback has taken so far (0 without the own client).
+    uint64_t JackProcessNs() const;
 
     // A port whose id was not -2 did not open.
     bool OpenFailed() const { return openFailed; }
     bool IsOpen(int port) const { return port >= 0 && port < MaxPorts && devices[port] != nullptr; }
+    // The longest message the port carries whole (0 when it is not open).
+    size_t MessageLimit(int port) const { return IsOpen(port) ? devices[port]->MessageLimit() : 0; }
     // The device name to store beside the port's number ("Midi Mapper" for the
     // synthesizer; empty when the port is not open).
     const std::string& DeviceName(int port) const;
@@ -51,9 +65,12 @@ public:
     std::vector<std::string> DropDetails() const;
 
 private:
+    // What a port dropped; each is noted once per port.
+    enum DropKind : uint8_t { Oversized = 1, Lost = 2, Gone = 4 };
     void Fail(int port, const std::string& why);
-    // Under the lock: notes a port's drop; true when it is the port's first.
-    bool NoteDrop(int port, const std::string& what);
+    void OpenJack(const MidiOutOptions& options, int count, const std::vector<std::string>& names);
+    // Under the lock: notes a port's drop; true when it is the first of its kind there.
+    bool NoteDrop(int port, DropKind kind, const std::string& what);
     void ReportDrop();
 
     std::array<MidiOutputDevice*, MaxPorts> devices {};
@@ -64,6 +81,9 @@ private:
     bool openFailed = false;
     std::vector<std::string> failureDetails;
     std::atomic<DeviceFailureReporter*> failureReporter {nullptr};
-    std::array<bool, MaxPorts> dropNoted {};
+    std::array<uint8_t, MaxPorts> dropNoted {};
+    // The program's JACK client behind JACK ports (null otherwise); its ports
+    // are among `owned`, so it is released after them.
+    std::shared_ptr<JackClient> jack;
     std::vector<std::string> dropDetails;
 };

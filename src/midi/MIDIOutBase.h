@@ -18,6 +18,19 @@ public:
     // bytes hold complete messages: exclusive F0..F7, or several messages of an
     // expanded template.
     virtual void LongMsg(int track, int port, const uint8_t* bytes, int length) = 0;
+    // The same from the engine's tick, with the tick's due time: microseconds
+    // of the engine's clock (CLOCK_MONOTONIC), or DueNow. An output that can
+    // deliver at a time does so a constant latency after the due time; the
+    // others send at once.
+    static constexpr int64_t DueNow = 0;
+    virtual void ShortMsgAt(int64_t /*dueUs*/, int track, int port, uint32_t message)
+    {
+        ShortMsg(track, port, message);
+    }
+    virtual void LongMsgAt(int64_t /*dueUs*/, int track, int port, const uint8_t* bytes, int length)
+    {
+        LongMsg(track, port, bytes, length);
+    }
     // The absolute tick of what follows on that track (file output only).
     virtual void SetTick(int /*track*/, int32_t /*tick*/) {}
     // length -1: up to the NUL.

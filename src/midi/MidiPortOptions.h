@@ -31,8 +31,12 @@ struct MidiOutOptions {
     // PORTA..PORTD: -2 none, -1 the built-in synthesizer, n >= 0 output device n. At most 16.
     std::vector<MidiDeviceChoice> ports;
     SynthOptions synth;
-    // Prefix of the MIDI client names the ports open under.
+    // The MIDI client name: the program's one JACK client, or the prefix of
+    // the per-port clients of the other systems.
     std::string clientName = "Vardel";
+    // Through JACK, RtMidi's per-port clients instead of the program's own
+    // frame-accurate client (kept for comparisons and the tests of that path).
+    bool rtMidiJack = false;
 };
 
 struct MidiInOptions {

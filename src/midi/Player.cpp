@@ -5,6 +5,7 @@
 #include "config/DataTemplate.h"
 #include "config/ModuleManager.h"
 #include "midi/DummyOut.h"
+#include "midi/MIDIOutBase.h"
 #include "midi/PlayerTimeSource.h"
 #include "model/VDLFile.h"
 #include <algorithm>
@@ -133,6 +134,16 @@ void Player::PublishView()
     PlayerView& view = views[viewBack];
     view.sequence = ++viewSequence;
     view.position = position;
+    view.heardPosition = position;
+    const int64_t latency = outputLatencyUs.load(std::memory_order_relaxed);
+    if (latency > 0 && usPerTick > 0 && song && playing.load(std::memory_order_relaxed)) {
+        // The ticks of the latency at the tempo and speed in force.
+        const uint64_t factor = uint64_t {tempoScale.load(std::memory_order_relaxed)}
+            * std::max<uint32_t>(1, speed.load(std::memory_order_relaxed));
+        const int64_t back
+            = static_cast<int64_t>(static_cast<uint64_t>(latency) * factor / 256u / static_cast<uint64_t>(usPerTick));
+        view.heardPosition = TicksPosition(std::max<int64_t>(0, int64_t {now} - back));
+    }
     view.now = now;
     view.tempo = tempo;
     view.key = key;
@@ -249,23 +260,30 @@ void Player::TimerCallback()
             return;
         // The time base restarts here, and the first tick plays at once.
         AutoLock lock(timingLock);
-        lastWallTime = time->NowMs();
-        tickTime = wallTime = time->NowMs();
+        const uint64_t us = time->NowUs();
+        lastWallTime = static_cast<uint32_t>(us / 1000);
+        lastWallUs = static_cast<int64_t>(us / 1000 * 1000);
+        tickTime = wallTime = lastWallTime;
         tempoClock.Reset();
         scaleCarry = 0;
     }
     inCallback.store(true, std::memory_order_release);
 
-    uint32_t elapsed; // scaled microseconds of wall time since the previous call
+    uint32_t elapsed;       // scaled microseconds of wall time since the previous call
+    int64_t previousWallUs; // the time source's microseconds at the previous call
+    uint64_t wallDivisor;   // scaled microseconds per 256 wall microseconds
     {
         AutoLock lock(timingLock);
         const uint32_t t = time->NowMs();
         elapsed = ElapsedBetween(lastWallTime, t) * 1000u;
         lastWallTime = t;
+        previousWallUs = lastWallUs;
+        lastWallUs += elapsed;
         const uint32_t factor = speed.load(std::memory_order_relaxed);
         if (factor >= 2)
             elapsed *= factor;
         const uint32_t scale = tempoScale.load(std::memory_order_relaxed);
+        wallDivisor = uint64_t {scale ? scale : 256u} * (factor >= 2 ? factor : 1u);
         if (scale != 256) {
             // The 1/256 µs the shift drops are carried to the next call, so a
             // scaled song does not drift either.
@@ -285,10 +303,14 @@ void Player::TimerCallback()
             }
             if (ahead > elapsed)
                 break;
+            // The tick was due when the wall time passed it: `ahead` scaled
+            // microseconds after the previous call.
+            tickDueUs = previousWallUs + static_cast<int64_t>(uint64_t {ahead} * 256u / wallDivisor);
             ProcessTick();
             AutoLock lock(timingLock);
             tickTime += tempoClock.Step();
         }
+        tickDueUs = MIDIOutBase::DueNow;
         PublishView();
         AutoLock lock(timingLock);
         wallTime += elapsed;
@@ -331,13 +353,13 @@ void Player::Metronome(bool downbeat)
     const int first = (app.settings ? app.settings->metro1 : DefaultMetro1) & 0x7F;
     const int other = (app.settings ? app.settings->metro2 : DefaultMetro2) & 0x7F;
     if (downbeat) {
-        output->ShortMsg(-1, 0, Pack(0x99, static_cast<uint8_t>(first), 110));
-        output->ShortMsg(-1, 0, Pack(0x99, static_cast<uint8_t>(other), 110));
-        output->ShortMsg(-1, 0, Pack(0x99, static_cast<uint8_t>(first), 0));
-        output->ShortMsg(-1, 0, Pack(0x99, static_cast<uint8_t>(other), 0));
+        output->ShortMsgAt(tickDueUs, -1, 0, Pack(0x99, static_cast<uint8_t>(first), 110));
+        output->ShortMsgAt(tickDueUs, -1, 0, Pack(0x99, static_cast<uint8_t>(other), 110));
+        output->ShortMsgAt(tickDueUs, -1, 0, Pack(0x99, static_cast<uint8_t>(first), 0));
+        output->ShortMsgAt(tickDueUs, -1, 0, Pack(0x99, static_cast<uint8_t>(other), 0));
     } else {
-        output->ShortMsg(-1, 0, Pack(0x99, static_cast<uint8_t>(other), 110));
-        output->ShortMsg(-1, 0, Pack(0x99, static_cast<uint8_t>(other), 0));
+        output->ShortMsgAt(tickDueUs, -1, 0, Pack(0x99, static_cast<uint8_t>(other), 110));
+        output->ShortMsgAt(tickDueUs, -1, 0, Pack(0x99, static_cast<uint8_t>(other), 0));
     }
 }
 
@@ -358,9 +380,11 @@ bool Player::ProcessTick()
     bool allDone = true;
     {
         AutoLock lock(passLock);
+        dueUs = tickDueUs;
         for (int i = 0; i < trackCount; ++i)
             if (!PlayTrack(i))
                 allDone = false;
+        dueUs = MIDIOutBase::DueNow;
     }
     lastPassAllDone = allDone;
 
@@ -391,7 +415,12 @@ bool Player::ProcessTick()
     }
 
     if (looping && position == loopEnd) {
-        ReleaseDueAtLoopEnd();
+        {
+            AutoLock lock(passLock);
+            dueUs = tickDueUs;
+            ReleaseDueAtLoopEnd();
+            dueUs = MIDIOutBase::DueNow;
+        }
         LocateAt(loopStart, loopStartTicks);
     }
     return true;
@@ -409,7 +438,8 @@ void Player::ReleaseNote(int track, TrackState& state, NoteSlot& slot, bool setT
         output->SetTick(track, now);
     // Released where it was started, whatever EVENT_CHANNEL came since.
     if (!state.muted.load(std::memory_order_relaxed) && channel < 16)
-        output->ShortMsg(track, port, Pack(static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(noteKey), 0));
+        output->ShortMsgAt(
+            dueUs, track, port, Pack(static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(noteKey), 0));
     --state.activeNotes;
     if (tracks && tracks[track].mode == TRACK_MELODY)
         --keyCount[static_cast<size_t>(noteKey)];
@@ -474,7 +504,7 @@ bool Player::PlayTrack(int track)
 
 void Player::SendShort(int track, const TrackState& state, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    output->ShortMsg(track, state.port, Pack(static_cast<uint8_t>(status | state.channel), data1, data2));
+    output->ShortMsgAt(dueUs, track, state.port, Pack(static_cast<uint8_t>(status | state.channel), data1, data2));
 }
 
 void Player::SendLong(int track, TrackState& state, const uint8_t* bytes, int length, int32_t p2, int32_t p1)
@@ -486,9 +516,9 @@ void Player::SendLong(int track, TrackState& state, const uint8_t* bytes, int le
         const size_t count = ExpandTemplate(bytes, static_cast<size_t>(length), expanded, sizeof expanded,
             state.channel, static_cast<uint32_t>(p2), static_cast<uint32_t>(p1));
         if (count)
-            output->LongMsg(track, state.port, expanded, static_cast<int>(count));
+            output->LongMsgAt(dueUs, track, state.port, expanded, static_cast<int>(count));
     } else {
-        output->LongMsg(track, state.port, bytes, length);
+        output->LongMsgAt(dueUs, track, state.port, bytes, length);
     }
 }
 
@@ -618,7 +648,7 @@ void Player::SendControl(int track, int number, int32_t p2, int32_t p1, bool liv
             const size_t count = ExpandControlTemplate(module->controls[static_cast<size_t>(number)], expanded,
                 sizeof expanded, state.channel, static_cast<uint32_t>(p2), static_cast<uint32_t>(p1));
             if (count)
-                output->LongMsg(track, state.port, expanded, static_cast<int>(count));
+                output->LongMsgAt(dueUs, track, state.port, expanded, static_cast<int>(count));
         }
     }
 }

@@ -171,6 +171,9 @@ public:
     void SetTempoScale(uint32_t scale) { tempoScale.store(scale, std::memory_order_relaxed); }
     void SetEndNotify(MessageTarget* target) { endNotify.store(target, std::memory_order_release); }
     void SetQuiet(bool on) { quiet.store(on, std::memory_order_relaxed); }
+    // The time from a message's due time to when it is heard (the output's
+    // latency, MIDIOut::LatencyUs); the published heard position trails by it.
+    void SetOutputLatency(int64_t us) { outputLatencyUs.store(us, std::memory_order_relaxed); }
     bool Muted(int track) const { return TrackAt(track).muted.load(std::memory_order_relaxed); }
     int32_t Program(int track) const { return TrackAt(track).program.load(std::memory_order_relaxed); }
     int32_t Control(int track, int number) const
@@ -212,6 +215,7 @@ private:
     uint32_t key = 0;                     // key code in force
     std::array<int32_t, 128> keyCount {}; // sounding notes per key over the Melody tracks
     uint32_t lastWallTime = 0;            // milliseconds at the previous timer call
+    int64_t lastWallUs = 0;               // the same in microseconds of the time source, not wrapping
     uint32_t tickTime = 0;                // microseconds of song time consumed by processed ticks
     uint32_t wallTime = 0;                // scaled microseconds of wall time elapsed
     int32_t usPerTick = 5;                // microseconds per tick, truncated (TempoClock carries the rest)
@@ -236,6 +240,7 @@ private:
     std::atomic<bool> inCallback {false};
     // Notes that found no free slot while playing, since the song was attached.
     std::atomic<uint32_t> droppedNotes {0};
+    std::atomic<int64_t> outputLatencyUs {0};
 
     void WaitForCallback() const;
     void PostPlayed(int track);
@@ -267,6 +272,13 @@ private:
     int64_t loopStartTicks = 0;   // loopStart as an absolute tick (the loop jump must not allocate)
     bool lastPassAllDone = false; // every track of the last tick had ended and held no notes
     bool growNoteSlots = false;   // Render: a full slot table grows instead of dropping the note
+    // The due time (time source microseconds) of the tick the timer call
+    // processes; DueNow outside the timer's catch-up loop.
+    int64_t tickDueUs = 0;
+    // What the engine's messages carry: tickDueUs during the timer's pass over
+    // the tracks, DueNow otherwise (monitor steps and mute from other threads
+    // run under the pass lock and so always send "now"). Guarded by passLock.
+    int64_t dueUs = 0;
 
     // Three pictures handed between one writer (the thread that runs the
     // engine: the timer, or the user interface while the timer is stopped) and

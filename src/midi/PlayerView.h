@@ -29,7 +29,10 @@ struct PlayerView {
 
     // Counts the pictures published since the engine was made; 0 = none yet.
     uint64_t sequence = 0;
-    Position position;                    // the tick about to be played
+    Position position; // the tick about to be played
+    // What is heard now: `position` less the output's latency while playing
+    // (the same as `position` without one, or while stopped). The views show it.
+    Position heardPosition;
     int32_t now = 0;                      // the same as an absolute tick
     int32_t tempo = 120;                  // beats per minute in force
     uint32_t key = 0;                     // key code in force

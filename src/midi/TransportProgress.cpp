@@ -29,7 +29,8 @@ void OnProgressTimer(const Player& player, const Broadcast& broadcast)
         return;
     PlayerView view;
     player.ReadView(view);
-    broadcast(PlayPosition, view.position.measure, view.position.tick);
+    // The position heard, not the one the engine is about to send.
+    broadcast(PlayPosition, view.heardPosition.measure, view.heardPosition.tick);
 }
 
 void OnPlayPosition(const Player& player, int measure, int tick, const Broadcast& broadcast)

@@ -60,6 +60,7 @@ EventBatch::~EventBatch()
 
 void EventBatch::Refill()
 {
-    filled = EventPool::AllocateBlocks(blocks, RunLength);
+    filled = EventPool::AllocateBlocks(blocks, run);
     next = 0;
+    run = std::min(run * 2, RunLength);
 }

@@ -66,6 +66,10 @@ public:
 class EventBatch {
 public:
     static constexpr size_t RunLength = 256;
+    // The first run is short and each refill doubles it: a batch that makes a
+    // few events (the end marks of a new song's empty tracks) takes a few
+    // blocks, not a whole run it gives back unused.
+    static constexpr size_t FirstRunLength = 8;
 
     EventBatch() = default;
     EventBatch(const EventBatch&) = delete;
@@ -88,4 +92,5 @@ private:
     void* blocks[RunLength];
     size_t next = 0;
     size_t filled = 0;
+    size_t run = FirstRunLength;
 };

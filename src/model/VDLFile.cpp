@@ -61,9 +61,17 @@ void VDLFile::ClearTrack(int32_t slot)
         return;
     AutoLock lock(*this);
     VDLTrack& track = tracks[static_cast<size_t>(slot)];
-    track.events.Clear();
-    track.events.Append(std::make_unique<Event>(EVENT_END, 0, 0, 0, 0));
-    track.events.Normalize();
+    // A track that holds nothing but its end mark at tick 0 keeps its list:
+    // a new song and every load clear dozens of such tracks, and building the
+    // same list again costs allocations and a measure index each.
+    const Event* only = track.events.Count() == 1 ? track.events.Get(0) : nullptr;
+    const bool empty = only && only->kind == EVENT_END && only->number == 0 && only->time == 0 && only->gate == 0
+        && only->value == 0 && only->dataLength == 0 && track.events.MeasureCount() == 1;
+    if (!empty) {
+        track.events.Clear();
+        track.events.Append(std::make_unique<Event>(EVENT_END, 0, 0, 0, 0));
+        track.events.Normalize();
+    }
 
     VDLTrackHeader& h = track;
     h = VDLTrackHeader();

@@ -27,11 +27,13 @@ public:
     bool Convert(std::size_t index, SmfTrackWriter& out, int64_t& endTick, bool& hasMusic);
 
 private:
+    // 16 bytes: the table holds a slot for every key of every channel of both
+    // ports and is made anew for each conversion.
     struct Slot {
-        bool on = false;
-        bool touched = false; // listed in touched, reset before the next track
         int64_t end = 0;
         uint32_t generation = 0;
+        bool on = false;
+        bool touched = false; // listed in touched, reset before the next track
     };
     struct Pending {
         int64_t end;

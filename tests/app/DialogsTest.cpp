@@ -13,6 +13,7 @@
 #include "dialogs/TConductorDialog.h"
 #include "dialogs/TFileInfoDialog.h"
 #include "dialogs/TMIDIOUTDialog.h"
+#include <QLabel>
 #include "dialogs/TMonitorDialog.h"
 #include "dialogs/TPropertySheet.h"
 #include "dialogs/TTrackDialog.h"
@@ -376,4 +377,22 @@ TEST(TrackDialog, UnmatchedDrumBytesStoreTheGeneralSet)
     EXPECT_EQ(data.drumBankMsb, 255);
     EXPECT_EQ(data.drumBankLsb, 255);
     EXPECT_EQ(data.drumProgram, 255);
+}
+
+// The latency row is there only while ports play at due times (JACK).
+TEST(MIDIOUTDialog, ShowsTheJackLatencyOnlyWhenPortsHaveOne)
+{
+    for (const auto& [latencyUs, shown] :
+        std::vector<std::pair<long long, QString>> {{0, QString()}, {5833, QStringLiteral("5.83 ms (JACK)")}}) {
+        TMIDIOUTDialog::TData data;
+        TMIDIOUTDialog::Devices devices = TwoOutputs();
+        devices.latencyUs = latencyUs;
+        TMIDIOUTDialog page(data, devices);
+        if (shown.isEmpty()) {
+            EXPECT_EQ(page.Latency(), nullptr);
+        } else {
+            ASSERT_NE(page.Latency(), nullptr);
+            EXPECT_EQ(page.Latency()->text(), shown);
+        }
+    }
 }

@@ -10,10 +10,11 @@ using Bytes = std::vector<unsigned char>;
 
 class JackOutputTest : public JackTest {
 protected:
-    static MidiOutOptions Options(std::vector<MidiDeviceChoice> ports)
+    static MidiOutOptions Options(std::vector<MidiDeviceChoice> ports, bool rtMidi = false)
     {
         MidiOutOptions options;
         options.api = "jack";
+        options.rtMidiJack = rtMidi;
         options.ports = std::move(ports);
         options.clientName = UniqueClientName("vardel out");
         return options;
@@ -69,10 +70,10 @@ public:
     std::vector<std::string> texts;
 };
 
-// RtMidi's JACK output loses a message longer than its queue without a word:
-// the port takes the longest message that fits, drops a longer one before it
-// reaches RtMidi and reports that once.
-TEST_F(JackOutputTest, ExclusiveUpToTheJackLimitArrivesALongerOneIsReportedOnce)
+// RtMidi's JACK output (kept for comparisons) loses a message longer than its
+// queue without a word: the port takes the longest message that fits, drops a
+// longer one before it reaches RtMidi and reports that once.
+TEST_F(JackOutputTest, ExclusiveUpToTheRtMidiJackLimitArrivesALongerOneIsReportedOnce)
 {
 #if defined(__SANITIZE_THREAD__)
     // In a ThreadSanitizer process RtMidi's JACK output loses exclusive
@@ -83,7 +84,7 @@ TEST_F(JackOutputTest, ExclusiveUpToTheJackLimitArrivesALongerOneIsReportedOnce)
     JackMidiReceiver receiver;
     const int index = receiver.DeviceIndex();
     ASSERT_GE(index, 0);
-    MIDIOut out(Options({{index, ""}}));
+    MIDIOut out(Options({{index, ""}}, true));
     ASSERT_TRUE(out.IsOpen(0));
     ASSERT_TRUE(Connected(out, 0, receiver));
     Reports reports;

@@ -520,3 +520,26 @@ TEST_F(TransportTest, StepCases)
         releases += m.track == 3 && m.bytes == Bytes {0x92, 64, 0};
     EXPECT_EQ(releases, 1);
 }
+
+// With an output latency the published heard position trails the engine's by
+// the latency's ticks while playing (back across a measure line); without one
+// the two agree.
+TEST_F(TransportTest, HeardPositionTrailsByTheOutputLatency)
+{
+    EngineTest::SetEvents(song, 1, {}, At(6, 0));
+    Attach();
+    for (const auto& [latencyUs, ticksBack] : std::vector<std::pair<int64_t, int32_t>> {{0, 0}, {10417, 10}}) {
+        player->SetOutputLatency(latencyUs);
+        player->Locate(Pos(1, 1915)); // the heard position is still in measure 1 after the line
+        player->Resume();
+        clock.WarmUp();
+        Calls(3);
+        const PlayerView view = ViewOf(*player);
+        EXPECT_EQ(song.conductor.PositionToTicks(view.position) - song.conductor.PositionToTicks(view.heardPosition),
+            ticksBack)
+            << latencyUs;
+        if (ticksBack > 0)
+            EXPECT_EQ(view.heardPosition.measure, 1);
+        player->Pause();
+    }
+}
