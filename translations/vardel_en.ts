@@ -1561,6 +1561,17 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TPianorollWindow</name>
+    <message>
+        <source>C%1</source>
+        <translation>C%1</translation>
+    </message>
+    <message>
+        <source>Velo=%1</source>
+        <translation>Velo=%1</translation>
+    </message>
+</context>
+<context>
     <name>TQuantizeDialog</name>
     <message>
         <source>Quantize</source>
@@ -1688,6 +1699,53 @@ Random</translation>
     <message>
         <source>録音中のトラックが削除されたため、録音を中止しました。</source>
         <translation>Recording stopped: the record track was deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>TScaleAssistDialog</name>
+    <message>
+        <source>Black/White</source>
+        <translation>Black/White</translation>
+    </message>
+    <message>
+        <source>Chord</source>
+        <translation>Chord</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>コード／スケールアシスト</source>
+        <translation>Chord/Scale Assist</translation>
+    </message>
+    <message>
+        <source>灰 = 5th</source>
+        <translation>Gray = 5th</translation>
+    </message>
+    <message>
+        <source>灰 = その他</source>
+        <translation>Gray = others</translation>
+    </message>
+    <message>
+        <source>緑 = 3th</source>
+        <translation>Green = 3rd</translation>
+    </message>
+    <message>
+        <source>赤 = 9/11/13th</source>
+        <translation>Red = 9th/11th/13th</translation>
+    </message>
+    <message>
+        <source>赤 = 主音</source>
+        <translation>Red = tonic</translation>
+    </message>
+    <message>
+        <source>青 = 1th</source>
+        <translation>Blue = root</translation>
+    </message>
+    <message>
+        <source>黄 = 7th/6th</source>
+        <translation>Yellow = 7th/6th</translation>
     </message>
 </context>
 <context>
