@@ -92,6 +92,9 @@ TEST_F(EngineJackTest, TimerPlaysASongIntoJackCompleteAndInOrder)
     // again. A message lost or out of order without an xrun fails at once.
     for (int attempt = 1;; ++attempt) {
         const int xrunsBefore = receiver.Xruns();
+        // The engine of an earlier attempt silenced the channels when it was
+        // destroyed: those messages arrive first and are not this attempt's.
+        receiver.Settle(300);
         receiver.Clear();
         MessageQueue window;
         MessageQueue ended;
