@@ -17,38 +17,14 @@
 #include "model/VDLFile.h"
 #include "views/TEventList.h"
 #include "views/TTrackWindow.h"
+#include "BenchTrackWindowHost.h"
 #include "views/TrackWindowHost.h"
 
 namespace {
 constexpr int32_t EventCount = 1000000;
 
-struct BenchHost : TrackWindowHost {
-    VDLFile song;
-    EditState edit {song};
-    UndoHistory history {song};
-
-    VDLFile& Song() override { return song; }
-    EditState& Edit() override { return edit; }
-    UndoHistory& History() override { return history; }
-    bool IsPlaying() const override { return true; }
-    void MoveStartPoint(const Position&) override {}
-    bool IsMuted(int32_t) const override { return false; }
-    void SetMute(int32_t, bool) override {}
-    void Solo(int32_t) override {}
-    void Pause() override {}
-    void Resume() override {}
-    void PlayAtHS(int32_t, int32_t) override {}
-    void StepToNextEvent(int32_t) override {}
-    void PlayLoop(const Position&, const Position&) override {}
-    void SetThruTrack(int32_t) override {}
-    void TrackProperties(int32_t) override {}
-    void OpenTrackWindow(int32_t) override {}
-    bool RealtimeRecording(int32_t) override { return false; }
-    MonitorSource Monitor() override { return {}; }
-    LumpChangeControlTable ControlTable(int32_t) const override { return {}; }
-    OperationDialogs* Dialogs() override { return nullptr; }
-    void RouteCommand(int32_t, QWidget*) override {}
-    void ReportError(const QString&) override {}
+struct BenchHost : BenchTrackWindowHost {
+    BenchHost() { playing = true; }
 };
 
 struct Bench {
@@ -119,7 +95,7 @@ BENCHMARK(PageDown)->Unit(benchmark::kMicrosecond);
 // Notification 256 as the engine's played events arrive, far apart in the list.
 void GoToEventFollowingPlayback(benchmark::State& state)
 {
-    Bench& bench = Shared();
+    Shared(); // the list, bound and shown, that the notifications reach
     int32_t index = 0;
     for (auto _ : state) {
         index = (index + 7919) % (EventCount - 1);

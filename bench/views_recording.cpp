@@ -19,6 +19,7 @@
 #include "model/VDLFile.h"
 #include "resources/CommandIds.h"
 #include "views/TTrackWindow.h"
+#include "BenchTrackWindowHost.h"
 #include "views/TrackWindowHost.h"
 #include "views/TrackWindowStepRecording.h"
 
@@ -26,10 +27,7 @@ namespace {
 constexpr uint32_t TrackEvents = 100000;
 constexpr uint32_t TakeEvents = 10000;
 
-struct BenchHost : TrackWindowHost {
-    VDLFile song;
-    EditState edit {song};
-    UndoHistory history {song};
+struct BenchHost : BenchTrackWindowHost {
     MessageTarget* inputWindow = nullptr;
 
     BenchHost()
@@ -38,28 +36,6 @@ struct BenchHost : TrackWindowHost {
         edit.SetNotify(tell);
         history.SetNotify(tell);
     }
-    VDLFile& Song() override { return song; }
-    EditState& Edit() override { return edit; }
-    UndoHistory& History() override { return history; }
-    bool IsPlaying() const override { return false; }
-    void MoveStartPoint(const Position&) override {}
-    bool IsMuted(int32_t) const override { return false; }
-    void SetMute(int32_t, bool) override {}
-    void Solo(int32_t) override {}
-    void Pause() override {}
-    void Resume() override {}
-    void PlayAtHS(int32_t, int32_t) override {}
-    void StepToNextEvent(int32_t) override {}
-    void PlayLoop(const Position&, const Position&) override {}
-    void SetThruTrack(int32_t) override {}
-    void TrackProperties(int32_t) override {}
-    void OpenTrackWindow(int32_t) override {}
-    bool RealtimeRecording(int32_t) override { return false; }
-    MonitorSource Monitor() override { return {}; }
-    LumpChangeControlTable ControlTable(int32_t) const override { return {}; }
-    OperationDialogs* Dialogs() override { return nullptr; }
-    void RouteCommand(int32_t, QWidget*) override {}
-    void ReportError(const QString&) override {}
     bool SetInputWindow(MessageTarget* window) override
     {
         inputWindow = window;

@@ -16,36 +16,12 @@
 #include "resources/CommandIds.h"
 #include "views/TInputWindowBase.h"
 #include "views/TTrackWindow.h"
+#include "BenchTrackWindowHost.h"
 #include "views/TrackWindowHost.h"
 
 namespace {
-struct BenchHost : TrackWindowHost {
-    VDLFile song;
-    EditState edit {song};
-    UndoHistory history {song};
-
-    VDLFile& Song() override { return song; }
-    EditState& Edit() override { return edit; }
-    UndoHistory& History() override { return history; }
-    bool IsPlaying() const override { return true; }
-    void MoveStartPoint(const Position&) override {}
-    bool IsMuted(int32_t) const override { return false; }
-    void SetMute(int32_t, bool) override {}
-    void Solo(int32_t) override {}
-    void Pause() override {}
-    void Resume() override {}
-    void PlayAtHS(int32_t, int32_t) override {}
-    void StepToNextEvent(int32_t) override {}
-    void PlayLoop(const Position&, const Position&) override {}
-    void SetThruTrack(int32_t) override {}
-    void TrackProperties(int32_t) override {}
-    void OpenTrackWindow(int32_t) override {}
-    bool RealtimeRecording(int32_t) override { return false; }
-    MonitorSource Monitor() override { return {}; }
-    LumpChangeControlTable ControlTable(int32_t) const override { return {}; }
-    OperationDialogs* Dialogs() override { return nullptr; }
-    void RouteCommand(int32_t, QWidget*) override {}
-    void ReportError(const QString&) override {}
+struct BenchHost : BenchTrackWindowHost {
+    BenchHost() { playing = true; }
 };
 
 // 63 tracks of 4000 notes (an eighth note apart), 500 conductor entries.
