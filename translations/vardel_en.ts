@@ -873,6 +873,10 @@ Random</translation>
         <source>イベント順が不正 (count)</source>
         <translation>Events out of order (count)</translation>
     </message>
+    <message>
+        <source>%1: 無効なモジュールです (%2)</source>
+        <translation>%1: not a valid plug-in (%2)</translation>
+    </message>
 </context>
 <context>
     <name>NoteLengthTable</name>

@@ -1,5 +1,6 @@
 #include "app/GuiGuard.h"
 #include "app/EventHandover.h"
+#include "qtsettings/InterfaceLanguage.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -37,7 +38,7 @@ bool GuiGuard::Run(const std::function<void()>& work) noexcept
     } catch (const std::bad_alloc&) {
         Report(QCoreApplication::translate("GuiGuard", "メモリが不足しています").toStdString());
     } catch (const std::exception& error) {
-        Report(error.what());
+        Report(InterfaceLanguage::TranslatedError(error));
     } catch (...) {
         Report(QCoreApplication::translate("GuiGuard", "内部エラーが発生しました").toStdString());
     }

@@ -33,6 +33,7 @@
 #include "midi/MidiPorts.h"
 #include "midi/Player.h"
 #include "midi/PlayerView.h"
+#include "qtsettings/InterfaceLanguage.h"
 #include "resources/CommandIds.h"
 
 namespace {
@@ -149,7 +150,7 @@ bool TVardelApplication::RunOpeningSteps()
     try {
         pluginManager = std::make_unique<PluginManager>(Paths::ExecutableDir());
     } catch (const VardelError& error) {
-        messages.Message(error.what(), DefaultMessageCaption, MessageButtons::Ok);
+        messages.Message(InterfaceLanguage::TranslatedError(error), DefaultMessageCaption, MessageButtons::Ok);
         return false;
     }
     openingDialog->Complete();
@@ -459,7 +460,7 @@ void TVardelApplication::DoCommand(int id)
     try {
         command->run(*this, id);
     } catch (const VardelError& error) {
-        ui.Message(error.what(), DefaultMessageCaption, MessageButtons::Ok);
+        ui.Message(InterfaceLanguage::TranslatedError(error), DefaultMessageCaption, MessageButtons::Ok);
     }
 }
 

@@ -1,6 +1,7 @@
 // The subcommands that drive the engine: SMF export, real-time play and
 // rendering through the built-in synthesizer.
 #include "cli/CliCommand.h"
+#include "qtsettings/InterfaceLanguage.h"
 #include "cli/CliSong.h"
 #include "base/MessageQueue.h"
 #include "base/Paths.h"
@@ -164,7 +165,7 @@ int CliExportSMF(VDLFile& song, const std::string& path)
             return CliFail(path, SongFileMessages::WriteError, "cannot write the Standard MIDI File");
     } catch (const std::exception& error) {
         // An internal fault of the render: the file is left as it was.
-        return CliFail(path, SongFileMessages::Failed, error.what());
+        return CliFail(path, SongFileMessages::Failed, CliTranslation().Translate(error));
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // vardel-cli: convert, inspect and audition songs from a shell.
 #include "cli/CliCommand.h"
+#include "qtsettings/InterfaceLanguage.h"
 #include "formats/SongFileReader.h"
 #include <cstring>
 #include <exception>
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
         try {
             return command.run(args);
         } catch (const std::exception& error) {
-            return CliFail(command.name, SongFileMessages::Failed, error.what());
+            return CliFail(command.name, SongFileMessages::Failed, CliTranslation().Translate(error));
         } catch (...) {
             return CliFail(command.name, SongFileMessages::Failed, "unknown error");
         }

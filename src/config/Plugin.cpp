@@ -1,4 +1,5 @@
 #include "config/Plugin.h"
+#include "base/TranslatableText.h"
 #include "base/VardelError.h"
 #include "model/Event.h"
 #include "model/EventList.h"
@@ -18,7 +19,8 @@ uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <<
 Plugin::Plugin(const std::string& libraryPath) : path(libraryPath)
 {
     if (!library.Open(path))
-        throw VardelError(path + ": 無効なモジュールです (" + library.Error() + ")");
+        throw VardelError(
+            MessageText(QT_TRANSLATE_NOOP("Messages", "%1: 無効なモジュールです (%2)"), {path, library.Error()}));
     Find(library, "vpGetPluginName", getPluginName);
     Find(library, "vpGetCopyright", getCopyright);
     Find(library, "vpGetID", getID);

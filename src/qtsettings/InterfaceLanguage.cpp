@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QString>
 
+#include "base/MessageText.h"
 #include "base/Paths.h"
+#include "base/VardelError.h"
 
 namespace InterfaceLanguage {
 std::string Choose(const std::string& setting, const std::string& systemLanguage)
@@ -24,6 +26,21 @@ std::string SystemLanguage()
 }
 
 std::string TranslationsDir() { return Paths::Join(Paths::ExecutableDir(), "translations"); }
+
+std::string TranslatedMessage(const MessageText& text)
+{
+    if (text.Source().empty())
+        return MessageText::Fill(text.Source(), text.Arguments());
+    const std::string pattern = QCoreApplication::translate("Messages", text.Source().c_str()).toStdString();
+    return MessageText::Fill(pattern, text.Arguments());
+}
+
+std::string TranslatedError(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const VardelError*>(&error))
+        return TranslatedMessage(own->Message());
+    return QCoreApplication::translate("Messages", error.what()).toStdString();
+}
 } // namespace InterfaceLanguage
 
 bool InterfaceTranslation::Load(const std::string& wanted, const std::string& dir)
@@ -61,4 +78,16 @@ std::string InterfaceTranslation::Translate(const char* context, const std::stri
         return source;
     const QString text = program->translate(context, source.c_str());
     return text.isEmpty() ? source : text.toStdString();
+}
+
+std::string InterfaceTranslation::Translate(const MessageText& text) const
+{
+    return MessageText::Fill(Translate("Messages", text.Source()), text.Arguments());
+}
+
+std::string InterfaceTranslation::Translate(const std::exception& error) const
+{
+    if (const auto* own = dynamic_cast<const VardelError*>(&error))
+        return Translate(own->Message());
+    return Translate("Messages", error.what());
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <QTranslator>
+#include <exception>
 #include <memory>
 #include <string>
+
+class MessageText;
 
 // The language of the interface. The program's source texts are Japanese, so
 // Japanese needs no translation of its own; English comes from
@@ -17,6 +20,15 @@ std::string Choose(const std::string& setting, const std::string& systemLanguage
 std::string SystemLanguage();
 // Where the program's .qm files are: translations/ in the executable's directory.
 std::string TranslationsDir();
+
+// A message of the core as the application's installed translators give it
+// (UTF-8): the template translated in the context "Messages", then its
+// arguments filled in. Without a translation it is the message as the core
+// fills it.
+std::string TranslatedMessage(const MessageText& text);
+// The text of an error the same way: a VardelError's message, the translated
+// what() of any other exception.
+std::string TranslatedError(const std::exception& error);
 } // namespace InterfaceLanguage
 
 // The translators of one language, for the rest of the run. Install() puts them
@@ -30,6 +42,9 @@ public:
     void Install();
     // The translation of a source text, or the text itself when there is none.
     std::string Translate(const char* context, const std::string& source) const;
+    // A message of the core or an error's text, as TranslatedMessage and TranslatedError do.
+    std::string Translate(const MessageText& text) const;
+    std::string Translate(const std::exception& error) const;
     const std::string& Language() const { return language; }
 
 private:
