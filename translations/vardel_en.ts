@@ -745,6 +745,61 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>EventRowText</name>
+    <message>
+        <source>R</source>
+        <translation>Rest</translation>
+    </message>
+    <message>
+        <source>CC:%1</source>
+        <translation>CC:%1</translation>
+    </message>
+    <message>
+        <source>PC:%1</source>
+        <translation>PC:%1</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>MIDI CH [%1]</source>
+        <translation>MIDI CH [%1]</translation>
+    </message>
+    <message>
+        <source>WRD Advance</source>
+        <translation>WRD Advance</translation>
+    </message>
+    <message>
+        <source>Ex:%1... %2bytes</source>
+        <translation>Ex:%1... %2 bytes</translation>
+    </message>
+    <message>
+        <source>Ex:%1</source>
+        <translation>Ex:%1</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>WRD Page</source>
+        <translation>WRD Page</translation>
+    </message>
+    <message>
+        <source>End of track</source>
+        <translation>End of track</translation>
+    </message>
+    <message>
+        <source>Unknown Event</source>
+        <translation>Unknown event</translation>
+    </message>
+    <message>
+        <source>--- M%1 -------------</source>
+        <translation>--- M%1 -------------</translation>
+    </message>
+</context>
+<context>
     <name>GuiGuard</name>
     <message>
         <source>メモリが不足しています</source>
@@ -1576,6 +1631,61 @@ Random</translation>
     </message>
 </context>
 <context>
+    <name>TPlayParameter</name>
+    <message>
+        <source>Trk</source>
+        <translation>Trk</translation>
+    </message>
+    <message>
+        <source>CH#</source>
+        <translation>CH#</translation>
+    </message>
+    <message>
+        <source>MSB</source>
+        <translation>MSB</translation>
+    </message>
+    <message>
+        <source>LSB</source>
+        <translation>LSB</translation>
+    </message>
+    <message>
+        <source>PC#</source>
+        <translation>PC#</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <translation>Vol</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Pan</translation>
+    </message>
+    <message>
+        <source>Exp</source>
+        <translation>Exp</translation>
+    </message>
+    <message>
+        <source>PBend</source>
+        <translation>PBend</translation>
+    </message>
+    <message>
+        <source>Mod</source>
+        <translation>Mod</translation>
+    </message>
+    <message>
+        <source>Rev</source>
+        <translation>Rev</translation>
+    </message>
+    <message>
+        <source>Crs</source>
+        <translation>Cho</translation>
+    </message>
+    <message>
+        <source>Var</source>
+        <translation>Var</translation>
+    </message>
+</context>
+<context>
     <name>TQuantizeDialog</name>
     <message>
         <source>Quantize</source>
@@ -1986,6 +2096,17 @@ Random</translation>
     <message>
         <source>Monitor</source>
         <translation>Monitor</translation>
+    </message>
+</context>
+<context>
+    <name>TTrackParameter</name>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
     </message>
 </context>
 <context>

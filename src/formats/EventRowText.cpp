@@ -1,11 +1,13 @@
 #include "formats/EventRowText.h"
 #include "config/ModuleInformation.h"
 #include "base/TextCodec.h"
+#include "base/TranslatableText.h"
 #include "config/PluginBlockView.h"
 #include "model/Event.h"
 #include "model/TimeSignatureList.h"
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace {
 constexpr uint32_t Grey = 0x808080;
@@ -28,6 +30,13 @@ std::string TextOf(const Event& event)
     std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     size_t nul = text.find('\0');
     return std::string(nul == std::string_view::npos ? text : text.substr(0, nul));
+}
+
+// Sets the name from a fixed text of the interface and its parts.
+void SetName(EventRowText& row, const char* source, std::vector<std::string> parts = {})
+{
+    row.nameText = MessageText(source, std::move(parts));
+    row.name = row.nameText.Filled();
 }
 
 std::string Cell(const std::string& text, size_t width, bool right)
@@ -71,7 +80,7 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
     }
     switch (kind) {
     case EVENT_REST:
-        row.name = "R";
+        SetName(row, QT_TRANSLATE_NOOP("EventRowText", "R"));
         row.colour = Grey;
         break;
     case EVENT_CC: {
@@ -79,7 +88,7 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
         if (control && !control->DisplayName().empty())
             row.name = control->DisplayName();
         else
-            row.name = Printf("CC:%03d", event.number);
+            SetName(row, QT_TRANSLATE_NOOP("EventRowText", "CC:%1"), {Printf("%03d", event.number)});
         if (control) {
             if (!control->gate_name.empty())
                 row.gate = Printf("%d", event.gate);
@@ -98,49 +107,56 @@ EventRowText EventRowText::Of(const Event& event, uint32_t nextTime, const Modul
     case EVENT_PC: {
         const std::string* program
             = module ? module->FindInstrumentName('M', event.gate & 0xFF, event.gate >> 8, event.value, -1) : nullptr;
-        row.name = program ? "PC:" + *program : "Program";
+        if (program)
+            SetName(row, QT_TRANSLATE_NOOP("EventRowText", "PC:%1"), {*program});
+        else
+            SetName(row, QT_TRANSLATE_NOOP("EventRowText", "Program"));
         row.gate = Printf("%d", event.gate);
         row.value = Printf("%d", event.value + 1);
         row.colour = module ? module->controls[0].color : Black;
         break;
     }
     case EVENT_CHANNEL:
-        row.name = Printf("MIDI CH [%c%02d]", 'A' + event.gate, event.value + 1);
+        SetName(row, QT_TRANSLATE_NOOP("EventRowText", "MIDI CH [%1]"),
+            {Printf("%c%02d", 'A' + event.gate, event.value + 1)});
         row.gate = Printf("%d", event.gate);
         row.value = Printf("%d", event.value);
         break;
     case EVENT_WRD_ADVANCE:
-        row.name = "WRD Advance";
+        SetName(row, QT_TRANSLATE_NOOP("EventRowText", "WRD Advance"));
         break;
     case EVENT_EXCLUSIVE: {
         auto data = event.Data();
-        row.name = "Ex:";
+        std::string bytes;
         for (size_t i = 0; i < data.size() && i < 11; ++i)
-            row.name += Printf("%02X ", data[i]);
+            bytes += Printf("%02X ", data[i]);
         if (data.size() > 11)
-            row.name += Printf("... %dbytes", static_cast<int>(data.size()));
+            SetName(row, QT_TRANSLATE_NOOP("EventRowText", "Ex:%1... %2bytes"),
+                {bytes, Printf("%d", static_cast<int>(data.size()))});
+        else
+            SetName(row, QT_TRANSLATE_NOOP("EventRowText", "Ex:%1"), {bytes});
         break;
     }
     case EVENT_TEXT:
         row.name = TextOf(event);
         break;
     case EVENT_LYRIC:
-        row.name = "Lyrics";
+        SetName(row, QT_TRANSLATE_NOOP("EventRowText", "Lyrics"));
         row.gate = TextOf(event);
         break;
     case EVENT_WRD_PAGE:
-        row.name = "WRD Page";
+        SetName(row, QT_TRANSLATE_NOOP("EventRowText", "WRD Page"));
         break;
     case EVENT_PLUGIN:
         row.name = std::string(PluginBlockView::Name(event.Data()));
         row.value = std::string(PluginBlockView::ValueText(event.Data()));
         break;
     case EVENT_END:
-        row.name = "End of track";
+        SetName(row, QT_TRANSLATE_NOOP("EventRowText", "End of track"));
         row.colour = Grey;
         break;
     default:
-        row.name = "Unknown Event";
+        SetName(row, QT_TRANSLATE_NOOP("EventRowText", "Unknown Event"));
         break;
     }
     return row;
@@ -151,7 +167,7 @@ EventRowText EventRowText::Separator(int measure)
     EventRowText row;
     row.position = TimeSignatureList::FormatPosition(Position(static_cast<uint16_t>(measure), 0));
     row.step = "----";
-    row.name = Printf("--- M%d -------------", measure);
+    SetName(row, QT_TRANSLATE_NOOP("EventRowText", "--- M%1 -------------"), {Printf("%d", measure)});
     return row;
 }
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/MessageText.h"
+
 class Event;
 class ModuleInformation;
 class TimeSignatureList;
@@ -20,6 +22,12 @@ struct EventRowText {
     std::string position; // "%4d:%04d"
     std::string step;     // "%4d", "----" from 10000 ticks on
     std::string name;
+    // The name as a fixed text of the interface with its runtime parts
+    // ("End of track", "PC:%1" with the program's name), for the view to show
+    // translated (context "EventRowText"; the parts are CP932 bytes like name).
+    // Empty when the name is data: a text event, a drum, controller or plug-in
+    // name from its table, a note name.
+    MessageText nameText;
     std::string gate;       // empty when the kind has no gate text
     std::string value;      // empty when the kind has no value text
     uint32_t colour = 0;    // 0x00BBGGRR

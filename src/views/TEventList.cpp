@@ -385,6 +385,21 @@ EventRowText TEventList::RowText(int32_t row) const
     return EventRowText::Of(*event, next ? next->time : event->time, Module(), document.Song().conductor, drums);
 }
 
+QString TEventList::ShownName(const EventRowText& text)
+{
+    const MessageText& fixed = text.nameText;
+    if (fixed.Source().empty())
+        return Decode(text.name);
+    std::vector<std::string> parts;
+    parts.reserve(fixed.Arguments().size());
+    for (const std::string& part : fixed.Arguments())
+        parts.push_back(TextCodec::Cp932ToUtf8(part));
+    const std::string pattern = QCoreApplication::translate("EventRowText", fixed.Source().c_str()).toStdString();
+    return QString::fromStdString(MessageText::Fill(pattern, parts));
+}
+
+QString TEventList::NameText(int32_t row) const { return ShownName(RowText(row)); }
+
 bool TEventList::RowSelected(int32_t row, const Event* event) const
 {
     if (anchorRow >= 0 && endRow >= 0) {
@@ -418,7 +433,7 @@ void TEventList::PaintRow(QPainter& painter, int32_t row, int y, bool& alternate
     painter.fillRect(QRect(0, y, std::max(width(), 49 * w), h), background);
     const QString left = QStringLiteral(" %1 %2").arg(Decode(text.position).left(9), 9).arg(Decode(text.step), 4);
     Text(painter, 0, 16 * w, y, h, left, rowInk);
-    const QString name = Decode(text.name);
+    const QString name = ShownName(text);
     if (text.gate.empty() && text.value.empty()) {
         Text(painter, 16 * w, 49 * w, y, h, name, nameInk);
     } else if (text.gate.empty()) {

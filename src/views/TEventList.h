@@ -98,6 +98,10 @@ public:
     QScrollBar* VerticalBar() const { return verticalBar; }
     // The five cell texts and colours of a row as it is painted.
     EventRowText RowText(int32_t row) const;
+    // The event cell of a row as it is shown: fixed texts in the interface
+    // language, data (text events, names from the module tables) as they are.
+    QString NameText(int32_t row) const;
+    static QString ShownName(const EventRowText& text);
     // The header line.
     static QString HeaderLine();
     // The column under a pointer x, or -1.

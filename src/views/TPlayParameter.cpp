@@ -1,5 +1,6 @@
 #include "views/TPlayParameter.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <string>
 
@@ -14,15 +15,22 @@ TPlayParameter::TPlayParameter(MonitorSource source, QWidget* parent)
 {
     SetRowHeight(HeaderHeight);
     const int captionTop = (HeaderHeight - 8) / 2;
-    const auto caption = [&](int x, int cells, std::string_view text) {
-        Add<MGadgetText>(QRect(x, captionTop, FieldWidth(cells), 8), text);
+    // The captions are drawn in the monitor's own font, which has the ASCII
+    // characters only; their translations stay within the field's cells.
+    const auto caption = [&](int x, int cells, const char* text) {
+        const std::string shown = QCoreApplication::translate("TPlayParameter", text).toStdString();
+        Add<MGadgetText>(QRect(x, captionTop, FieldWidth(cells), 8), shown);
     };
-    caption(TrackX, 3, "Trk");
-    caption(ChannelX, 3, "CH#");
-    caption(MsbX, 3, "MSB");
-    caption(LsbX, 3, "LSB");
-    caption(ProgramX, 3, "PC#");
-    static const std::array<const char*, 8> names {"Vol", "Pan", "Exp", "PBend", "Mod", "Rev", "Crs", "Var"};
+    caption(TrackX, 3, QT_TRANSLATE_NOOP("TPlayParameter", "Trk"));
+    caption(ChannelX, 3, QT_TRANSLATE_NOOP("TPlayParameter", "CH#"));
+    caption(MsbX, 3, QT_TRANSLATE_NOOP("TPlayParameter", "MSB"));
+    caption(LsbX, 3, QT_TRANSLATE_NOOP("TPlayParameter", "LSB"));
+    caption(ProgramX, 3, QT_TRANSLATE_NOOP("TPlayParameter", "PC#"));
+    static const std::array<const char*, 8> names {QT_TRANSLATE_NOOP("TPlayParameter", "Vol"),
+        QT_TRANSLATE_NOOP("TPlayParameter", "Pan"), QT_TRANSLATE_NOOP("TPlayParameter", "Exp"),
+        QT_TRANSLATE_NOOP("TPlayParameter", "PBend"), QT_TRANSLATE_NOOP("TPlayParameter", "Mod"),
+        QT_TRANSLATE_NOOP("TPlayParameter", "Rev"), QT_TRANSLATE_NOOP("TPlayParameter", "Crs"),
+        QT_TRANSLATE_NOOP("TPlayParameter", "Var")};
     for (int c = 0; c < 8; ++c)
         caption(ControlX(c), c == PitchBendColumn ? 5 : 4, names[static_cast<size_t>(c)]);
     Config defaults;

@@ -1,6 +1,7 @@
 #include "views/TTrackParameter.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 
@@ -25,7 +26,11 @@ QRect Lower(int x, int width, int rowTop) { return QRect(x, rowTop + LowerTop, w
 } // namespace
 
 TTrackParameter::TTrackParameter(MonitorSource source, QWidget* parent)
-    : TMGadgetWindow(parent), source(std::move(source))
+    : TMGadgetWindow(parent),
+      source(std::move(source)),
+      // In the monitor's ASCII font, four cells wide.
+      playText(QCoreApplication::translate("TTrackParameter", "Play").toStdString()),
+      muteText(QCoreApplication::translate("TTrackParameter", "Mute").toStdString())
 {
     SetRowHeight(MonitorLayout::RowHeight);
     SetRowCount(Rows);
@@ -165,7 +170,7 @@ void TTrackParameter::RefreshRow(int row, bool quiet, Player& engine, const Play
     else
         std::snprintf(text, sizeof text, "%c%02d", 'A' + state.port, state.channel + 1);
     flashIf(g.channel, g.channel->SetText(text));
-    g.play->SetText(player->Muted(row) ? "Mute" : "Play");
+    g.play->SetText(player->Muted(row) ? muteText : playText);
 
     const int32_t msb = control(0);
     const int32_t lsb = control(32);
@@ -205,7 +210,7 @@ void TTrackParameter::UpdatePlayTexts()
     if (!player)
         return;
     for (const RowGadgets& g : rows)
-        g.play->SetText(player->Muted(g.row) ? "Mute" : "Play");
+        g.play->SetText(player->Muted(g.row) ? muteText : playText);
 }
 
 void TTrackParameter::Notify(int code, int a, int)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMetaObject>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "app/DataManDispatcher.h"
@@ -77,6 +78,9 @@ private:
     std::array<ControlColumn, 10> Columns() const;
 
     MonitorSource source;
+    // The texts of a track that plays and one that is muted, in the interface language.
+    std::string playText;
+    std::string muteText;
     std::vector<RowGadgets> rows;
     QMetaObject::Connection idleConnection;
 };
