@@ -93,7 +93,10 @@ TEST_F(JackTimedInputTest, EachMessageCarriesTheTimeOfTheFrameItWasSentAt)
     StampedInput input(InputFrom(sender, UniqueClientName("vardel stamped in")));
     ASSERT_TRUE(input.IsOpen());
     input.Start();
-    ASSERT_TRUE(WaitUntilConnected([&] { sender.SendAt(NowUs(), {0x8F, 126, 0}); },
+    ASSERT_TRUE(WaitUntilConnected(
+        [&] {
+            sender.SendAt(NowUs(), {0x8F, 126, 0});
+        },
         [&](int ms) { return !input.WaitFor(1, ms).empty(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // probes still on their way
     input.Clear();
@@ -150,7 +153,10 @@ TEST_F(JackTimedInputTest, OutputAndInputShareOneClient)
     // With the output gone, its port leaves the client and the input still hears.
     EXPECT_TRUE(PortOf(JackPortNames(false), name, "Port A").empty());
     const uint32_t probe = 0x8Fu | (126u << 8);
-    EXPECT_TRUE(WaitUntilConnected([&] { sender.SendAt(NowUs(), {0x8F, 126, 0}); },
+    EXPECT_TRUE(WaitUntilConnected(
+        [&] {
+            sender.SendAt(NowUs(), {0x8F, 126, 0});
+        },
         [&](int ms) {
             auto message = window.Take(ms);
             return message && static_cast<uint32_t>(message->lParam) == probe;
@@ -186,7 +192,10 @@ TEST_F(JackTimedInputTest, RecordedNotesLandOnTheTicksTheyWerePlayedAt)
         return false;
     };
     const uint32_t probe = 0x8Fu | (126u << 8);
-    ASSERT_TRUE(WaitUntilConnected([&] { keyboard.SendAt(NowUs(), {0x8F, 126, 0}); },
+    ASSERT_TRUE(WaitUntilConnected(
+        [&] {
+            keyboard.SendAt(NowUs(), {0x8F, 126, 0});
+        },
         [&](int ms) {
             auto message = window.Take(ms);
             return message && static_cast<uint32_t>(message->lParam) == probe;
@@ -236,8 +245,8 @@ TEST_F(JackTimedInputTest, RecordedNotesLandOnTheTicksTheyWerePlayedAt)
     double startHeard = 1e300;
     for (int i = 0; i < Clicks; ++i)
         startHeard = std::min(startHeard, double(heard[i].monotonicUs) - i * ClickSpacing * usPerTick);
-    EXPECT_NEAR(double(heard[Clicks - 1].monotonicUs - heard[0].monotonicUs),
-        (Clicks - 1) * ClickSpacing * usPerTick, 3000.0)
+    EXPECT_NEAR(
+        double(heard[Clicks - 1].monotonicUs - heard[0].monotonicUs), (Clicks - 1) * ClickSpacing * usPerTick, 3000.0)
         << "the clicks keep the tempo";
 
     // Played from two measures on, each key in the middle of its tick.
@@ -246,8 +255,8 @@ TEST_F(JackTimedInputTest, RecordedNotesLandOnTheTicksTheyWerePlayedAt)
         uint32_t tick;
         uint16_t gate;
     };
-    const std::vector<Played> keys = {
-        {70, 3840, 20}, {71, 3901, 7}, {72, 3960, 120}, {73, 4111, 1}, {74, 4200, 333}, {75, 4201, 45}};
+    const std::vector<Played> keys
+        = {{70, 3840, 20}, {71, 3901, 7}, {72, 3960, 120}, {73, 4111, 1}, {74, 4200, 333}, {75, 4201, 45}};
     const auto at = [&](double tick) { return static_cast<int64_t>(startHeard + (tick - Start + 0.5) * usPerTick); };
     ASSERT_LT(NowUs() + 100000, at(keys.front().tick)) << "the keys are still to come";
     std::vector<std::pair<int64_t, Bytes>> schedule;
