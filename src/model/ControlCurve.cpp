@@ -153,11 +153,7 @@ void ControlCurve::ApplyControl(EventList& list, uint8_t control, const ControlS
     AutoLock lock(list.Lock());
     const std::vector<Step> steps = Steps(scale);
     std::vector<std::unique_ptr<Event>> existing = TakeAllEvents(list);
-    std::unique_ptr<Event> end;
-    if (!existing.empty() && existing.back()->kind == EVENT_END) {
-        end = std::move(existing.back());
-        existing.pop_back();
-    }
+    std::unique_ptr<Event> end = TakeEnd(existing);
     std::vector<std::unique_ptr<Event>> merged;
     merged.reserve(existing.size() + steps.size() + 1);
     size_t next = 0;

@@ -39,6 +39,15 @@ std::vector<std::unique_ptr<Event>> TakeAllEvents(EventList& list)
     return events;
 }
 
+std::unique_ptr<Event> TakeEnd(std::vector<std::unique_ptr<Event>>& events)
+{
+    if (events.empty() || events.back()->kind != EVENT_END)
+        return nullptr;
+    std::unique_ptr<Event> end = std::move(events.back());
+    events.pop_back();
+    return end;
+}
+
 void AppendAllEvents(EventList& list, std::vector<std::unique_ptr<Event>>& events)
 {
     AutoLock lock(list.Lock());
@@ -132,11 +141,7 @@ void MergeClip(EventList& list, const EventList& clip, const Position& position)
     const int64_t base = list.Song() ? TimeOfPosition(list, position) : 0;
 
     std::vector<std::unique_ptr<Event>> existing = TakeAllEvents(list);
-    std::unique_ptr<Event> end;
-    if (!existing.empty() && existing.back()->kind == EVENT_END) {
-        end = std::move(existing.back());
-        existing.pop_back();
-    }
+    std::unique_ptr<Event> end = TakeEnd(existing);
 
     std::vector<std::unique_ptr<Event>> merged;
     merged.reserve(existing.size() + static_cast<size_t>(clip.Count()) + 1);
