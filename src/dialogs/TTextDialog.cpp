@@ -15,21 +15,6 @@
 #include "dialogs/EventFields.h"
 #include "model/EventBase.h"
 
-namespace {
-// The first character of text without a Shift-JIS form, or an empty string.
-QString FirstUnencodable(const QString& text)
-{
-    for (char32_t ch : text.toUcs4()) {
-        if (ch == U'?')
-            continue;
-        const QString one = QString::fromUcs4(&ch, 1);
-        if (TextCodec::Utf8ToCp932(one.toStdString()) == "?")
-            return one;
-    }
-    return QString();
-}
-} // namespace
-
 QString TTextDialog::BlockText(const std::vector<uint8_t>& block)
 {
     const auto end = std::find(block.begin(), block.end(), uint8_t {0});
@@ -84,7 +69,7 @@ void TTextDialog::accept()
 bool TTextDialog::AcceptText()
 {
     const QString text = textEdit->text();
-    if (const QString bad = FirstUnencodable(text); !bad.isEmpty()) {
+    if (const QString bad = EventFields::FirstUnencodable(text); !bad.isEmpty()) {
         warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
         textEdit->setFocus();
         return false;
@@ -98,7 +83,7 @@ bool TTextDialog::AcceptText()
 bool TTextDialog::AcceptExclusive()
 {
     const QString text = textEdit->text();
-    if (const QString bad = FirstUnencodable(text); !bad.isEmpty()) {
+    if (const QString bad = EventFields::FirstUnencodable(text); !bad.isEmpty()) {
         warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
         textEdit->setFocus();
         return false;
