@@ -62,6 +62,12 @@ TTextDialog::TTextDialog(QWidget* parent, const TData& data) : QDialog(parent), 
 
 void TTextDialog::accept()
 {
+    // Both kinds are stored in Shift-JIS: a character without a form there is refused first.
+    if (const QString bad = EventFields::FirstUnencodable(textEdit->text()); !bad.isEmpty()) {
+        warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
+        textEdit->setFocus();
+        return;
+    }
     if (data.kind == EVENT_EXCLUSIVE ? AcceptExclusive() : AcceptText())
         QDialog::accept();
 }
@@ -69,11 +75,6 @@ void TTextDialog::accept()
 bool TTextDialog::AcceptText()
 {
     const QString text = textEdit->text();
-    if (const QString bad = EventFields::FirstUnencodable(text); !bad.isEmpty()) {
-        warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
-        textEdit->setFocus();
-        return false;
-    }
     const std::string bytes = TextCodec::Utf8ToCp932(text.toStdString());
     data.data.assign(bytes.begin(), bytes.end());
     data.data.push_back(0);
@@ -83,11 +84,6 @@ bool TTextDialog::AcceptText()
 bool TTextDialog::AcceptExclusive()
 {
     const QString text = textEdit->text();
-    if (const QString bad = EventFields::FirstUnencodable(text); !bad.isEmpty()) {
-        warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
-        textEdit->setFocus();
-        return false;
-    }
     const std::string bytes = TextCodec::Utf8ToCp932(text.toStdString());
     const CompiledTemplate compiled = CompileTemplate(bytes, TemplateCode::Unlimited);
     if (!compiled.Ok()) {
