@@ -2,7 +2,7 @@
 // driver, realtime, 64 frames at 48 kHz; the first argument sets the period).
 //
 // A generated 16-track song, dense (over 2,000 messages a second) with tempo
-// changes, is played for 30 s by the engine's own 3 ms timer into a JACK
+// changes, is played for 60 s (second argument) by the engine's own 3 ms timer into a JACK
 // client of this program, whose process callback stamps every event with its
 // frame time, twice: through the program's own JACK client (each message
 // written at the frame of its due time plus a constant latency) and through
@@ -66,7 +66,9 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr double SongSeconds = 30.0;
+// How much of the song is played: 60 s by default (the second argument sets it,
+// up to the song's 87 s).
+double songSeconds = 60.0;
 constexpr int Tracks = 16;
 constexpr uint16_t Resolution = 480;
 constexpr size_t Capacity = 200000;
@@ -186,7 +188,7 @@ void GenerateSong(VDLFile& song)
     song.NewSong();
     song.header.trackCount = Tracks + 1;
     const uint32_t measure = Resolution * 4;
-    const uint32_t end = 30 * measure; // comfortably past 30 s
+    const uint32_t end = 40 * measure; // about 87 s, comfortably past the run
     EngineTest::SetEvents(song, 0,
         {EngineTest::Control(CC_TEMPO, 0, 120), EngineTest::Control(CC_TEMPO, 6 * measure, 138),
             EngineTest::Control(CC_TEMPO, 12 * measure, 104)},
@@ -226,7 +228,7 @@ std::vector<Scheduled> Schedule(VDLFile& song)
     while (reference.ProcessTick()) {
         startUs.push_back(startUs.back() + 60000000.0 / (reference.tempo * double(Resolution)));
         truncatedUs += reference.usPerTick;
-        if (startUs.back() > SongSeconds * 1e6)
+        if (startUs.back() > songSeconds * 1e6)
             break;
     }
     std::printf("the truncated usPerTick alone would end these %zu ticks %.1f ms early (%.3f%% fast)\n",
@@ -235,7 +237,7 @@ std::vector<Scheduled> Schedule(VDLFile& song)
     std::vector<Scheduled> schedule;
     for (const auto& m : recorded.Played())
         if (m.track != 0 && m.tick >= 0 && static_cast<size_t>(m.tick) < startUs.size()
-            && startUs[static_cast<size_t>(m.tick)] <= SongSeconds * 1e6)
+            && startUs[static_cast<size_t>(m.tick)] <= songSeconds * 1e6)
             schedule.push_back({m.tick, m.bytes, startUs[static_cast<size_t>(m.tick)]});
     return schedule;
 }
@@ -433,10 +435,10 @@ Result RunEngine(VDLFile& song, const std::vector<Scheduled>& schedule, MIDIOut&
     engineAllocations = 0;
     const uint64_t start = Clock::NowUs();
     const uint64_t processBefore = port.JackProcessNs();
-    // Play up to the last scheduled tick (30 s of song), then the engine stops itself.
+    // Play up to the last scheduled tick (the run's length of song), then the engine stops itself.
     const Position last = song.conductor.TicksToPosition(schedule.back().tick);
     player.PlayTo(last.measure, last.tick);
-    const bool end = ended.Wait(int(SongSeconds * 1000) + 20000);
+    const bool end = ended.Wait(int(songSeconds * 1000) + 20000);
     const uint64_t stop = Clock::NowUs();
     Result result;
     result.wallSeconds = double(stop - start) / 1e6;
@@ -500,6 +502,8 @@ int main(int argc, char** argv)
     // The JACK period in frames (64 by default; a smaller one shows how much of
     // the arrival lateness is JACK's).
     const int period = argc > 1 ? std::atoi(argv[1]) : 64;
+    if (argc > 2)
+        songSeconds = std::clamp(std::atof(argv[2]), 5.0, 85.0);
     {
         // The allocation counter counts.
         countAllocations = true;

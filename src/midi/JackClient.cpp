@@ -38,20 +38,53 @@ bool JackClient::ServerTiming(const std::string& clientName, Timing& timing)
     return true;
 }
 
-std::unique_ptr<JackClient> JackClient::Open(const std::string& name, std::string* why)
+namespace {
+// The clients of this process by name, with the roles taken: the output and
+// the input of the program meet in one client.
+struct Registered {
+    std::string name;
+    std::weak_ptr<JackClient> client;
+};
+std::mutex registryLock;
+std::vector<Registered> registry;
+} // namespace
+
+std::shared_ptr<JackClient> JackClient::Acquire(const std::string& name, Role role, std::string* why)
 {
+    std::lock_guard<std::mutex> guard(registryLock);
+    std::erase_if(registry, [](const Registered& entry) { return entry.client.expired(); });
+    for (const Registered& entry : registry) {
+        std::shared_ptr<JackClient> client = entry.client.lock();
+        if (entry.name != name || !client || client->ServerGone())
+            continue;
+        bool& held = role == Role::Output ? client->outputHeld : client->inputHeld;
+        if (held)
+            continue;
+        held = true;
+        return client;
+    }
     jack_status_t status {};
-    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
-    if (!client) {
+    jack_client_t* opened = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    if (!opened) {
         if (why)
             *why = "no JACK server takes the client (status 0x" + Hex(status) + ")";
         return nullptr;
     }
-    return std::unique_ptr<JackClient>(new JackClient(client));
+    std::shared_ptr<JackClient> client(new JackClient(opened, name));
+    (role == Role::Output ? client->outputHeld : client->inputHeld) = true;
+    registry.push_back({name, client});
+    return client;
 }
 
-JackClient::JackClient(jack_client_t* jackClient) : client(jackClient)
+void JackClient::ReleaseRole(Role role)
 {
+    std::lock_guard<std::mutex> guard(registryLock);
+    (role == Role::Output ? outputHeld : inputHeld) = false;
+}
+
+JackClient::JackClient(jack_client_t* jackClient, std::string name) : client(jackClient), requestedName(std::move(name))
+{
+    sem_init(&inputReady, 0, 0);
     sampleRate = jack_get_sample_rate(client);
     periodFrames = jack_get_buffer_size(client);
     latencyUs = LatencyFor(sampleRate, periodFrames);
@@ -65,75 +98,216 @@ JackClient::~JackClient()
     // No process callback runs after the deactivation, so the rings can go.
     if (active && !ServerGone())
         jack_deactivate(client);
+    if (deliverer.joinable()) {
+        delivering.store(false, std::memory_order_release);
+        sem_post(&inputReady);
+        deliverer.join();
+    }
     jack_client_close(client);
+    sem_destroy(&inputReady);
 }
+
+std::string JackClient::ClientName() const { return jack_get_client_name(client); }
 
 std::string JackClient::PortName(int index) const
 {
-    if (index < 0 || index >= MaxPorts || !outputs[static_cast<size_t>(index)])
+    if (index < 0 || index >= MaxPorts)
         return {};
-    return jack_port_name(outputs[static_cast<size_t>(index)]->port);
+    const OutputPort* output = outputs[static_cast<size_t>(index)].load(std::memory_order_acquire);
+    return output ? jack_port_name(output->port) : std::string();
 }
 
 bool JackClient::AddOutput(int index, const std::string& destination, std::string* why)
 {
-    if (index < 0 || index >= MaxPorts || active || outputs[static_cast<size_t>(index)]) {
-        if (why)
-            *why = "port " + std::to_string(index) + " cannot be added";
-        return false;
+    {
+        std::lock_guard<std::mutex> guard(controlMutex);
+        if (index < 0 || index >= MaxPorts || ownedOutputs[static_cast<size_t>(index)] || ServerGone()) {
+            if (why)
+                *why = "port " + std::to_string(index) + " cannot be added";
+            return false;
+        }
+        const std::string name = std::string("Port ") + static_cast<char>('A' + index);
+        jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        if (!port) {
+            if (why)
+                *why = "JACK port " + name + " cannot be registered";
+            return false;
+        }
+        auto output = std::make_unique<OutputPort>();
+        output->port = port;
+        output->destination = destination;
+        outputs[static_cast<size_t>(index)].store(output.get(), std::memory_order_release);
+        ownedOutputs[static_cast<size_t>(index)] = std::move(output);
+        if (!active)
+            return true;
     }
-    const std::string name = std::string("Port ") + static_cast<char>('A' + index);
-    jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    if (!port) {
-        if (why)
-            *why = "JACK port " + name + " cannot be registered";
-        return false;
-    }
-    auto output = std::make_unique<OutputPort>();
-    output->port = port;
-    output->destination = destination;
-    outputs[static_cast<size_t>(index)] = std::move(output);
-    return true;
+    // Added to a running client (the input started it): connected now.
+    return Activate(why);
 }
 
 bool JackClient::Activate(std::string* why)
 {
-    portsReady.store(true, std::memory_order_release);
-    if (jack_activate(client) != 0) {
-        if (why)
-            *why = "the JACK client cannot be activated";
-        return false;
+    std::lock_guard<std::mutex> guard(controlMutex);
+    if (!active) {
+        if (jack_activate(client) != 0) {
+            if (why)
+                *why = "the JACK client cannot be activated";
+            return false;
+        }
+        active = true;
     }
-    active = true;
-    // The first cycle tells what a port buffer holds; a server that does not
-    // run a cycle within seconds is as good as gone.
+    // The first cycle with an output tells what a port buffer holds; a server
+    // that does not run a cycle within seconds is as good as gone.
+    bool anyOutput = false;
+    for (const auto& output : ownedOutputs)
+        anyOutput |= output != nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (cycles.load(std::memory_order_acquire) == 0 && !ServerGone() && std::chrono::steady_clock::now() < deadline)
+    const auto ran = [&] { return cycles.load(std::memory_order_acquire) != 0 && (!anyOutput || MessageLimit() != 0); };
+    while (!ran() && !ServerGone() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (cycles.load(std::memory_order_acquire) == 0) {
+    if (!ran()) {
         if (why)
             *why = "the JACK server runs no process cycle";
         return false;
     }
     bool connected = true;
-    for (const auto& output : outputs) {
-        if (!output || output->destination.empty())
+    for (const auto& output : ownedOutputs) {
+        if (!output || output->connected || output->destination.empty())
             continue;
         const int result = jack_connect(client, jack_port_name(output->port), output->destination.c_str());
         if (result != 0 && result != EEXIST) {
             connected = false;
             if (why)
                 *why = std::string(jack_port_name(output->port)) + " cannot be connected to " + output->destination;
+            continue;
         }
+        output->connected = true;
     }
     return connected;
+}
+
+bool JackClient::WaitOutCycle()
+{
+    if (!active || ServerGone())
+        return true;
+    // A cycle that began before the port left the callback's sight ends
+    // before the second cycle from now has finished.
+    const uint64_t seen = cycles.load(std::memory_order_acquire);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (cycles.load(std::memory_order_acquire) < seen + 2 && !ServerGone()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+void JackClient::RemoveOutputs()
+{
+    {
+        std::lock_guard<std::mutex> guard(controlMutex);
+        for (auto& output : outputs)
+            output.store(nullptr, std::memory_order_release);
+        const bool quiet = WaitOutCycle();
+        for (auto& output : ownedOutputs) {
+            if (!output)
+                continue;
+            if (!quiet) {
+                retiredOutputs.push_back(std::move(output));
+                continue;
+            }
+            if (!ServerGone())
+                jack_port_unregister(client, output->port);
+            output.reset();
+        }
+    }
+    ReleaseRole(Role::Output);
+}
+
+bool JackClient::AddInput(const std::string& source, InputHandler inputHandler, std::string* why)
+{
+    {
+        std::lock_guard<std::mutex> guard(controlMutex);
+        if (ownedInput || ServerGone()) {
+            if (why)
+                *why = "the input port cannot be added";
+            return false;
+        }
+        jack_port_t* port = jack_port_register(client, InputPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        if (!port) {
+            if (why)
+                *why = std::string("JACK port ") + InputPortName + " cannot be registered";
+            return false;
+        }
+        ownedInput = std::make_unique<InputPort>();
+        ownedInput->port = port;
+        handler = std::move(inputHandler);
+        delivering.store(true, std::memory_order_release);
+        deliverer = std::thread([this] { Deliver(); });
+        input.store(ownedInput.get(), std::memory_order_release);
+    }
+    if (!Activate(why))
+        return false;
+    std::lock_guard<std::mutex> guard(controlMutex);
+    const int result = jack_connect(client, source.c_str(), jack_port_name(ownedInput->port));
+    if (result != 0 && result != EEXIST) {
+        if (why)
+            *why = source + " cannot be connected to " + jack_port_name(ownedInput->port);
+        return false;
+    }
+    return true;
+}
+
+void JackClient::RemoveInput()
+{
+    {
+        std::lock_guard<std::mutex> guard(controlMutex);
+        input.store(nullptr, std::memory_order_release);
+        const bool quiet = WaitOutCycle();
+        if (deliverer.joinable()) {
+            delivering.store(false, std::memory_order_release);
+            sem_post(&inputReady);
+            deliverer.join();
+        }
+        handler = nullptr;
+        if (ownedInput) {
+            if (!quiet) {
+                retiredInput = std::move(ownedInput);
+            } else {
+                if (!ServerGone())
+                    jack_port_unregister(client, ownedInput->port);
+                ownedInput.reset();
+            }
+        }
+    }
+    ReleaseRole(Role::Input);
+}
+
+void JackClient::Deliver()
+{
+    InputPort* in = ownedInput.get();
+    while (delivering.load(std::memory_order_acquire)) {
+        timespec until {};
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_nsec += 100'000'000;
+        if (until.tv_nsec >= 1'000'000'000) {
+            until.tv_nsec -= 1'000'000'000;
+            ++until.tv_sec;
+        }
+        sem_timedwait(&inputReady, &until);
+        TimedMessageRing::Message message;
+        while (delivering.load(std::memory_order_acquire) && in->ring.Peek(message)) {
+            handler(message.due, message.bytes, message.length);
+            in->ring.Pop();
+        }
+    }
 }
 
 bool JackClient::Send(int index, int64_t due, const uint8_t* bytes, uint32_t length, bool* late)
 {
     if (index < 0 || index >= MaxPorts || ServerGone())
         return false;
-    OutputPort* output = outputs[static_cast<size_t>(index)].get();
+    OutputPort* output = outputs[static_cast<size_t>(index)].load(std::memory_order_acquire);
     if (!output)
         return false;
     if (output->ring.TryPush(due, bytes, length))
@@ -155,9 +329,10 @@ bool JackClient::Send(int index, int64_t due, const uint8_t* bytes, uint32_t len
 
 uint32_t JackClient::TakeRefused(int index)
 {
-    if (index < 0 || index >= MaxPorts || !outputs[static_cast<size_t>(index)])
+    if (index < 0 || index >= MaxPorts)
         return 0;
-    return outputs[static_cast<size_t>(index)]->refused.exchange(0, std::memory_order_relaxed);
+    OutputPort* output = outputs[static_cast<size_t>(index)].load(std::memory_order_acquire);
+    return output ? output->refused.exchange(0, std::memory_order_relaxed) : 0;
 }
 
 int JackClient::ProcessCallback(uint32_t frames, void* self)
@@ -176,8 +351,6 @@ int JackClient::XrunCallback(void* self)
 
 void JackClient::Process(uint32_t frames)
 {
-    if (!portsReady.load(std::memory_order_acquire))
-        return;
     const uint64_t entered = Clock::NowNs();
     jack_nframes_t currentFrames = 0;
     jack_time_t currentUs = 0, nextUs = 0;
@@ -192,8 +365,9 @@ void JackClient::Process(uint32_t frames)
     const int64_t offset = static_cast<int64_t>(Clock::NowUs()) - static_cast<int64_t>(jack_get_time());
     const int64_t start = static_cast<int64_t>(currentUs) + offset;
     const int64_t span = static_cast<int64_t>(nextUs - currentUs);
-    bool measured = cycles.load(std::memory_order_relaxed) != 0;
-    for (const auto& output : outputs) {
+    bool measured = messageLimit.load(std::memory_order_relaxed) != 0;
+    for (auto& slot : outputs) {
+        OutputPort* output = slot.load(std::memory_order_acquire);
         if (!output)
             continue;
         void* buffer = jack_port_get_buffer(output->port, frames);
@@ -231,6 +405,30 @@ void JackClient::Process(uint32_t frames)
             output->ring.Pop();
         }
     }
+    if (InputPort* in = input.load(std::memory_order_acquire))
+        ReadInput(*in, frames, offset);
     processNs.fetch_add(Clock::NowNs() - entered, std::memory_order_relaxed);
     cycles.fetch_add(1, std::memory_order_release);
+}
+
+void JackClient::ReadInput(InputPort& in, uint32_t frames, int64_t offset)
+{
+    void* buffer = jack_port_get_buffer(in.port, frames);
+    if (!buffer)
+        return;
+    const uint32_t count = jack_midi_get_event_count(buffer);
+    if (count == 0)
+        return;
+    // Each message gets the time of its own frame, on the clock of the due
+    // times: the frame the sender wrote it at, not the cycle it was read in.
+    const jack_nframes_t first = jack_last_frame_time(client);
+    for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
+            continue;
+        const int64_t stamp = static_cast<int64_t>(jack_frames_to_time(client, first + event.time)) + offset;
+        if (!in.ring.TryPush(stamp, event.buffer, static_cast<uint32_t>(event.size)))
+            inputDropped.fetch_add(1, std::memory_order_relaxed);
+    }
+    sem_post(&inputReady);
 }

@@ -81,7 +81,7 @@ void MIDIOut::OpenJack(const MidiOutOptions& options, int count, const std::vect
     // One client for every JACK port of the program; its ports are registered
     // first and connected once the client runs.
     std::string why;
-    std::unique_ptr<JackClient> client = JackClient::Open(options.clientName, &why);
+    std::shared_ptr<JackClient> client = JackClient::Acquire(options.clientName, JackClient::Role::Output, &why);
     std::array<std::string, MaxPorts> destinations;
     for (int i = 0; i < count; ++i) {
         const MidiDeviceChoice& choice = options.ports[i];
@@ -144,6 +144,9 @@ MIDIOut::~MIDIOut()
     AutoLock hold(this);
     devices.fill(nullptr);
     owned.clear();
+    // The input may keep the client running: the ports leave it now.
+    if (jack)
+        jack->RemoveOutputs();
 }
 
 void MIDIOut::Fail(int port, const std::string& why)

@@ -19,7 +19,8 @@ MidiIn::MidiIn(const MidiInOptions& options)
         const RtMidi::Api api = MidiDevices::ChooseApi(options.api);
         const int index = MidiDevices::Resolve(options.device, MidiDevices::InputNames(api));
         if (index >= 0)
-            device = MidiInputDriver::Open(api, static_cast<unsigned>(index), options.clientName + " MIDI IN", this);
+            device = MidiInputDriver::Open(
+                api, static_cast<unsigned>(index), options.clientName, this, options.rtMidiJack);
     }
     if (!device) {
         block.reset();
@@ -106,11 +107,11 @@ void MidiIn::SetEcho(MIDIOutBase* output, int port, int channel)
     echoChannel = channel;
 }
 
-void MidiIn::OnShortMsg(uint32_t) {}
+void MidiIn::OnShortMsg(uint32_t, int64_t) {}
 
 void MidiIn::OnLongMsg(const MidiInputHeader&) {}
 
-void MidiIn::OnDriverShort(uint32_t message)
+void MidiIn::OnDriverShort(uint32_t message, int64_t stampUs)
 {
     if (!accepting.load(std::memory_order_acquire))
         return;
@@ -126,7 +127,7 @@ void MidiIn::OnDriverShort(uint32_t message)
         if (echoOutput && echoChannel < 16)
             echoOutput->ShortMsg(-1, echoPort, echoChannel < 0 ? message : ((message & 0xFFFFF0) | echoChannel));
     }
-    OnShortMsg(message);
+    OnShortMsg(message, stampUs);
 }
 
 void MidiIn::OnDriverLongDone(MidiInputHeader* header)

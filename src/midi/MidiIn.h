@@ -49,8 +49,9 @@ public:
     const std::string& DeviceName() const { return deviceName; }
 
     // Called on the input thread for every accepted short message and every
-    // filled exclusive buffer.
-    virtual void OnShortMsg(uint32_t message);
+    // filled exclusive buffer. stampUs: when the message arrived
+    // (microseconds of CLOCK_MONOTONIC), 0 when that is not known.
+    virtual void OnShortMsg(uint32_t message, int64_t stampUs = 0);
     virtual void OnLongMsg(const MidiInputHeader& header);
 
 protected:
@@ -59,7 +60,7 @@ protected:
     void Shutdown();
 
 private:
-    void OnDriverShort(uint32_t message) override;
+    void OnDriverShort(uint32_t message, int64_t stampUs) override;
     void OnDriverLongDone(MidiInputHeader* header) override;
     void Recycle(MidiInputHeader& header);
 

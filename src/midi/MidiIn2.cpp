@@ -12,6 +12,7 @@ void MidiIn2::BeginRecording(const TickClock* clock)
     AutoLock hold(recordLock);
     player = clock;
     recordTime = 0;
+    lastRecordTime = 0;
     pendingNotes.fill(nullptr);
     pendingStart.fill(0);
     recording.store(true, std::memory_order_release);
@@ -41,9 +42,16 @@ bool MidiIn2::TryClaim()
     return claimed.compare_exchange_strong(expected, true, std::memory_order_acq_rel);
 }
 
-int32_t MidiIn2::Now() const { return player ? player->Now() : 0; }
+int32_t MidiIn2::TickOf(int64_t stampUs)
+{
+    if (!player)
+        return 0;
+    const int32_t tick = stampUs != 0 ? player->At(stampUs) : player->Now();
+    lastRecordTime = std::max(tick, lastRecordTime);
+    return lastRecordTime;
+}
 
-void MidiIn2::OnShortMsg(uint32_t message)
+void MidiIn2::OnShortMsg(uint32_t message, int64_t stampUs)
 {
     // Whether to record is decided before the window hears the message: a
     // message the owner may have seen before it began recording is never
@@ -56,7 +64,7 @@ void MidiIn2::OnShortMsg(uint32_t message)
     AutoLock hold(recordLock);
     if (!recording.load(std::memory_order_relaxed))
         return;
-    recordTime = Now();
+    recordTime = TickOf(stampUs);
     const uint8_t key = (message >> 8) & 0xFF;
     const uint8_t velocity = (message >> 16) & 0xFF;
     const uint32_t time = static_cast<uint32_t>(recordTime);
@@ -114,7 +122,7 @@ void MidiIn2::OnLongMsg(const MidiInputHeader& header)
     AutoLock hold(recordLock);
     if (!recording.load(std::memory_order_relaxed))
         return;
-    recordTime = Now();
+    recordTime = TickOf(header.stampUs);
     auto event = std::make_unique<Event>(EVENT_EXCLUSIVE, 0, static_cast<uint32_t>(recordTime), 0, 0);
     event->SetData(std::span<const uint8_t>(header.data, header.bytesRecorded));
     recorded.Append(std::move(event));

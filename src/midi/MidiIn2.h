@@ -35,14 +35,17 @@ public:
     void Release() { claimed.store(false, std::memory_order_release); }
     bool Claimed() const { return claimed.load(std::memory_order_acquire); }
 
-    void OnShortMsg(uint32_t message) override;
+    void OnShortMsg(uint32_t message, int64_t stampUs = 0) override;
     void OnLongMsg(const MidiInputHeader& header) override;
 
 private:
-    int32_t Now() const;
+    // The tick of a message stamped `stampUs` (0: now), never before the
+    // previous recorded message's, so the take stays in time order.
+    int32_t TickOf(int64_t stampUs);
 
     const TickClock* player = nullptr;
     int32_t recordTime = 0;
+    int32_t lastRecordTime = 0;
     EventList recorded;
     std::atomic<bool> recording {false};
     // Held by the input thread while it records one message, and by Begin/End,

@@ -1,17 +1,37 @@
 #include "midi/MidiInputDriver.h"
+#include "base/Clock.h"
+#include "midi/JackClient.h"
 #include "midi/MidiDevices.h"
 #include "midi/MidiMessage.h"
 #include <algorithm>
 #include <cstring>
 
 std::unique_ptr<MidiInputDriver> MidiInputDriver::Open(
-    RtMidi::Api api, unsigned index, const std::string& clientName, MidiInputSink* sink)
+    RtMidi::Api api, unsigned index, const std::string& clientName, MidiInputSink* sink, bool rtMidiJack)
 {
-    auto port = MidiDevices::NewIn(api, clientName);
+    if (api == RtMidi::UNIX_JACK && !rtMidiJack) {
+        const std::vector<std::string> sources = MidiDevices::InputNames(api);
+        if (index >= sources.size())
+            return nullptr;
+        std::string why;
+        std::shared_ptr<JackClient> client = JackClient::Acquire(clientName, JackClient::Role::Input, &why);
+        if (!client)
+            return nullptr;
+        std::unique_ptr<MidiInputDriver> driver(new MidiInputDriver(sources[index], sink));
+        driver->jack = client;
+        MidiInputDriver* self = driver.get();
+        if (!client->AddInput(
+                sources[index],
+                [self](int64_t stampUs, const uint8_t* bytes, uint32_t length) { self->Queue(stampUs, bytes, length); },
+                &why))
+            return nullptr; // the driver's Close gives the client's input back
+        return driver;
+    }
+    auto port = MidiDevices::NewIn(api, clientName + " MIDI IN");
     if (!port || index >= port->getPortCount())
         return nullptr;
-    std::string name = port->getPortName(index);
-    std::unique_ptr<MidiInputDriver> driver(new MidiInputDriver(std::move(port), std::move(name), sink));
+    std::unique_ptr<MidiInputDriver> driver(new MidiInputDriver(port->getPortName(index), sink));
+    driver->port = std::move(port);
     // Exclusive and system messages are all let through: the owner filters.
     driver->port->ignoreTypes(false, false, false);
     driver->port->setCallback(&MidiInputDriver::Arrived, driver.get());
@@ -21,8 +41,7 @@ std::unique_ptr<MidiInputDriver> MidiInputDriver::Open(
     return driver;
 }
 
-MidiInputDriver::MidiInputDriver(std::unique_ptr<RtMidiIn> port, std::string name, MidiInputSink* sink)
-    : port(std::move(port)), name(std::move(name)), sink(sink)
+MidiInputDriver::MidiInputDriver(std::string name, MidiInputSink* sink) : name(std::move(name)), sink(sink)
 {
     deliverer = std::thread([this] { Deliver(); });
 }
@@ -31,9 +50,13 @@ MidiInputDriver::~MidiInputDriver() { Close(); }
 
 void MidiInputDriver::Close()
 {
-    // Closing the client waits for a running MIDI-system callback, so nothing
-    // arrives after this.
+    // Closing the client (or taking the input off the program's JACK client)
+    // waits for a running MIDI-system callback, so nothing arrives after this.
     port.reset();
+    if (jack) {
+        jack->RemoveInput();
+        jack.reset();
+    }
     {
         std::lock_guard<std::mutex> guard(mutex);
         closing = true;
@@ -88,16 +111,22 @@ bool MidiInputDriver::AddBuffer(MidiInputHeader* header)
 
 void MidiInputDriver::Arrived(double, std::vector<unsigned char>* message, void* self)
 {
-    auto* driver = static_cast<MidiInputDriver*>(self);
-    if (message->empty())
+    // RtMidi's own time stamps are deltas on its clock: the arrival here is
+    // taken instead, on the clock the engine's times are on.
+    static_cast<MidiInputDriver*>(self)->Queue(static_cast<int64_t>(Clock::NowUs()), message->data(), message->size());
+}
+
+void MidiInputDriver::Queue(int64_t stampUs, const uint8_t* bytes, size_t length)
+{
+    if (length == 0)
         return;
     {
-        std::lock_guard<std::mutex> guard(driver->mutex);
-        if (!driver->started)
+        std::lock_guard<std::mutex> guard(mutex);
+        if (!started)
             return;
-        driver->incoming.emplace_back(message->begin(), message->end());
+        incoming.push_back({stampUs, std::vector<uint8_t>(bytes, bytes + length)});
     }
-    driver->changed.notify_all();
+    changed.notify_all();
 }
 
 void MidiInputDriver::Deliver()
@@ -107,22 +136,23 @@ void MidiInputDriver::Deliver()
         changed.wait(guard, [this] { return closing || !incoming.empty(); });
         if (closing)
             return;
-        std::vector<uint8_t> message = std::move(incoming.front());
+        Received message = std::move(incoming.front());
         incoming.pop_front();
         guard.unlock();
-        if (message[0] == 0xF0 || message[0] < 0x80) {
+        if (message.bytes[0] == 0xF0 || message.bytes[0] < 0x80) {
             // An exclusive message, or (from a byte-stream system) its continuation.
             DeliverExclusive(message);
         } else {
-            const size_t length = std::min<size_t>(message.size(), 3);
-            sink->OnDriverShort(MidiMessage::Pack(message.data(), length));
+            const size_t length = std::min<size_t>(message.bytes.size(), 3);
+            sink->OnDriverShort(MidiMessage::Pack(message.bytes.data(), length), message.stampUs);
         }
         guard.lock();
     }
 }
 
-void MidiInputDriver::DeliverExclusive(const std::vector<uint8_t>& message)
+void MidiInputDriver::DeliverExclusive(const Received& received)
 {
+    const std::vector<uint8_t>& message = received.bytes;
     size_t offset = 0;
     while (offset < message.size()) {
         MidiInputHeader* header;
@@ -139,6 +169,7 @@ void MidiInputDriver::DeliverExclusive(const std::vector<uint8_t>& message)
         const size_t count = std::min<size_t>(header->bufferLength, message.size() - offset);
         std::memcpy(header->data, message.data() + offset, count);
         header->bytesRecorded = static_cast<uint32_t>(count);
+        header->stampUs = received.stampUs;
         offset += count;
         header->flags.store(
             (header->flags.load(std::memory_order_acquire) & ~MidiInputHeader::InQueue) | MidiInputHeader::Done,

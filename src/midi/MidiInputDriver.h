@@ -9,13 +9,17 @@
 #include <thread>
 #include <vector>
 
+class JackClient;
+
 // Receives what the input driver delivers, on the driver's delivery thread.
 class MidiInputSink {
 public:
     virtual ~MidiInputSink() = default;
-    // One short message, packed (status in bits 0-7).
-    virtual void OnDriverShort(uint32_t message) = 0;
-    // A buffer the driver has filled with (part of) an exclusive message.
+    // One short message, packed (status in bits 0-7), and when it arrived
+    // (microseconds of CLOCK_MONOTONIC).
+    virtual void OnDriverShort(uint32_t message, int64_t stampUs) = 0;
+    // A buffer the driver has filled with (part of) an exclusive message; its
+    // stampUs tells when the message arrived.
     virtual void OnDriverLongDone(MidiInputHeader* header) = 0;
 };
 
@@ -24,11 +28,15 @@ public:
 // owner has added, one after the other, and each full (or last) buffer is handed
 // back. Deliveries run on a thread of the driver's own, never on the MIDI
 // system's (JACK's) realtime thread, so the sink may lock, allocate and send.
+// Through JACK the port is the program's own client's input, and each message
+// carries the time of the frame it was sent at; elsewhere the time the
+// system's callback received it.
 class MidiInputDriver {
 public:
     // Opens source `index` of the API; null when it does not open.
+    // rtMidiJack: through JACK, a client of RtMidi's instead of the program's own.
     static std::unique_ptr<MidiInputDriver> Open(
-        RtMidi::Api api, unsigned index, const std::string& clientName, MidiInputSink* sink);
+        RtMidi::Api api, unsigned index, const std::string& clientName, MidiInputSink* sink, bool rtMidiJack = false);
     ~MidiInputDriver();
     MidiInputDriver(const MidiInputDriver&) = delete;
     MidiInputDriver& operator=(const MidiInputDriver&) = delete;
@@ -46,17 +54,24 @@ public:
     void Close();
 
 private:
-    MidiInputDriver(std::unique_ptr<RtMidiIn> port, std::string name, MidiInputSink* sink);
+    struct Received {
+        int64_t stampUs;
+        std::vector<uint8_t> bytes;
+    };
+
+    MidiInputDriver(std::string name, MidiInputSink* sink);
     static void Arrived(double timeStamp, std::vector<unsigned char>* message, void* self);
+    void Queue(int64_t stampUs, const uint8_t* bytes, size_t length);
     void Deliver();
-    void DeliverExclusive(const std::vector<uint8_t>& message);
+    void DeliverExclusive(const Received& message);
 
     std::unique_ptr<RtMidiIn> port;
+    std::shared_ptr<JackClient> jack;
     std::string name;
     MidiInputSink* sink;
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::vector<uint8_t>> incoming;
+    std::deque<Received> incoming;
     std::deque<MidiInputHeader*> buffers;
     bool started = false;
     bool closing = false;

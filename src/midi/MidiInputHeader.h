@@ -19,6 +19,8 @@ struct MidiInputHeader {
     uint8_t* data = nullptr;
     uint32_t bufferLength = 0;
     uint32_t bytesRecorded = 0;
+    // When the message it holds arrived (microseconds of CLOCK_MONOTONIC; 0 unknown).
+    int64_t stampUs = 0;
     std::atomic<uint32_t> flags {0};
 
     bool Is(Flag flag) const { return (flags.load(std::memory_order_acquire) & flag) != 0; }

@@ -43,5 +43,10 @@ struct MidiInOptions {
     std::string api;
     // -1 none, n >= 0 input device n.
     MidiDeviceChoice device {-1, {}};
+    // Through JACK the input port joins the program's one client of this
+    // name; elsewhere the client is this name and " MIDI IN".
     std::string clientName = "Vardel";
+    // Through JACK, RtMidi's client instead of the program's own, whose
+    // port stamps each message with the time of its frame.
+    bool rtMidiJack = false;
 };

@@ -9,6 +9,7 @@
 #include "midi/PlayerTimeSource.h"
 #include "model/VDLFile.h"
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <thread>
@@ -67,7 +68,29 @@ Player::~Player()
 
 void Player::WaitForCallback() const { SpinUntilClear(inCallback); }
 
-void Player::SetNow(int32_t ticks) { std::atomic_ref<int32_t>(now).store(ticks, std::memory_order_relaxed); }
+void Player::SetNow(int32_t ticks)
+{
+    std::atomic_ref<int32_t>(now).store(ticks, std::memory_order_relaxed);
+    // A jump: times before it no longer lie on the line of the last timer pass.
+    AutoLock lock(timingLock);
+    anchorValid = false;
+}
+
+int32_t Player::TickAtUs(int64_t stampUs) const
+{
+    // A stamp further than this from the last pass is not on the engine's
+    // clock (or the engine stood still): the current tick is the best there is.
+    constexpr int64_t TrustedUs = 1000000;
+    const int32_t current = std::atomic_ref<int32_t>(const_cast<int32_t&>(now)).load(std::memory_order_relaxed);
+    AutoLock lock(const_cast<CriticalSection&>(timingLock));
+    const int64_t heard = stampUs - outputLatencyUs.load(std::memory_order_relaxed);
+    const int64_t sinceAnchor = heard - anchorDueUs;
+    if (!anchorValid || anchorUsPerTick <= 0 || sinceAnchor > TrustedUs || sinceAnchor < -TrustedUs)
+        return current;
+    const double ticks
+        = static_cast<double>(anchorTick) + std::floor(static_cast<double>(sinceAnchor) / anchorUsPerTick);
+    return static_cast<int32_t>(std::clamp<double>(ticks, 0, INT32_MAX));
+}
 
 int64_t Player::NextDueTick() const
 {
@@ -293,6 +316,18 @@ void Player::TimerCallback()
             ProcessTick();
             AutoLock lock(timingLock);
             tickTime += tempoClock.Step();
+        }
+        if (playing.load(std::memory_order_acquire)) {
+            // The tick about to be played and when it falls due: input
+            // stamped before it lies on the line behind it.
+            AutoLock lock(timingLock);
+            const uint32_t ahead = ElapsedBetween(wallTime, tickTime);
+            anchorValid = true;
+            anchorTick = now;
+            anchorDueUs = previousWallUs + static_cast<int64_t>(uint64_t {ahead} * 256u / wallDivisor);
+            const double songUsPerTick = tempoClock.Quotient()
+                + static_cast<double>(tempoClock.Remainder()) / static_cast<double>(tempoClock.Divisor());
+            anchorUsPerTick = songUsPerTick * 256.0 / static_cast<double>(wallDivisor);
         }
         tickDueUs = MIDIOutBase::DueNow;
         PublishView();

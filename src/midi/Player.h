@@ -174,6 +174,11 @@ public:
     // The time from a message's due time to when it is heard (the output's
     // latency, MIDIOut::LatencyUs); the published heard position trails by it.
     void SetOutputLatency(int64_t us) { outputLatencyUs.store(us, std::memory_order_relaxed); }
+    // The tick heard at `stampUs` (microseconds of the time source): what the
+    // recording input stamps a message with. The current tick when no timer
+    // pass is near the stamp (before the first one, after a locate, or a
+    // stamp on another clock). Any thread.
+    int32_t TickAtUs(int64_t stampUs) const;
     bool Muted(int track) const { return TrackAt(track).muted.load(std::memory_order_relaxed); }
     int32_t Program(int track) const { return TrackAt(track).program.load(std::memory_order_relaxed); }
     int32_t Control(int track, int number) const
@@ -279,6 +284,13 @@ private:
     // the tracks, DueNow otherwise (monitor steps and mute from other threads
     // run under the pass lock and so always send "now"). Guarded by passLock.
     int64_t dueUs = 0;
+    // The tick the last timer call left to play next and when it falls due,
+    // with the wall microseconds a tick lasts: the line TickAtUs reads times from.
+    // Guarded by timingLock; anchorValid is cleared when the engine locates.
+    bool anchorValid = false;
+    int32_t anchorTick = 0;
+    int64_t anchorDueUs = 0;
+    double anchorUsPerTick = 0;
 
     // Three pictures handed between one writer (the thread that runs the
     // engine: the timer, or the user interface while the timer is stopped) and

@@ -37,6 +37,8 @@ int32_t RecordingTake::EngineClock::Now() const
     return std::atomic_ref<int32_t>(const_cast<int32_t&>(player.now)).load(std::memory_order_relaxed);
 }
 
+int32_t RecordingTake::EngineClock::At(int64_t stampUs) const { return player.TickAtUs(stampUs); }
+
 RecordingTake::RecordingTake(VDLFile& song, Player& player, MidiIn2& input, UndoHistory& undo, InputRouting* routing,
     MessageTarget* endNotify, Notify notify)
     : song(song),

@@ -76,6 +76,7 @@ private:
     public:
         explicit EngineClock(const Player& player) : player(player) {}
         int32_t Now() const override;
+        int32_t At(int64_t stampUs) const override;
 
     private:
         const Player& player;

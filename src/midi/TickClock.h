@@ -7,4 +7,11 @@ class TickClock {
 public:
     virtual ~TickClock() = default;
     virtual int32_t Now() const = 0;
+    // The tick heard at `stampUs` (microseconds of CLOCK_MONOTONIC), for
+    // input that carries the time it was played at.
+    virtual int32_t At(int64_t stampUs) const
+    {
+        (void)stampUs;
+        return Now();
+    }
 };

@@ -18,6 +18,7 @@ public:
         Activate(&JackFrameReceiver::Process, this);
     }
     ~JackFrameReceiver() { Close(); }
+    using JackEndpoint::Xruns;
 
     int DeviceIndex() const { return FindJackPort(JackPortNames(true), ClientName(), "in"); }
     // Microseconds of one frame.
@@ -83,4 +84,99 @@ private:
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<Arrival> arrivals;
+};
+
+// A JACK MIDI source that writes each message at the frame of a chosen time
+// on CLOCK_MONOTONIC and keeps the frame it used and that frame's time (as
+// the receiver above computes it).
+class JackFrameSender : private JackEndpoint {
+public:
+    struct Sent {
+        uint64_t frame;
+        int64_t monotonicUs;
+        std::vector<unsigned char> bytes;
+    };
+
+    explicit JackFrameSender(const std::string& stem = "vtest frame sender")
+        : JackEndpoint(stem, "out", JackPortIsOutput)
+    {
+        Activate(&JackFrameSender::Process, this);
+    }
+    ~JackFrameSender() { Close(); }
+    using JackEndpoint::Xruns;
+
+    int DeviceIndex() const { return FindJackPort(JackPortNames(false), ClientName(), "out"); }
+    std::string DeviceName() const
+    {
+        auto names = JackPortNames(false);
+        const int index = FindJackPort(names, ClientName(), "out");
+        return index < 0 ? std::string() : names[index];
+    }
+    double FrameUs() const { return 1e6 / double(jack_get_sample_rate(client)); }
+    // Written at the frame of `monotonicUs`, or at the first frame of the
+    // next cycle when that has passed. Call in time order.
+    void SendAt(int64_t monotonicUs, std::vector<unsigned char> message)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        queue.push_back({monotonicUs, std::move(message)});
+    }
+    // Messages written so far, in order.
+    std::vector<Sent> WaitSent(size_t count, int timeoutMs = 30000)
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        written.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return sent.size() >= count; });
+        return sent;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        sent.clear();
+    }
+
+private:
+    struct Pending {
+        int64_t monotonicUs;
+        std::vector<unsigned char> bytes;
+    };
+
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto* sender = static_cast<JackFrameSender*>(self);
+        void* buffer = jack_port_get_buffer(sender->port, frames);
+        if (!buffer)
+            return 0;
+        jack_midi_clear_buffer(buffer);
+        const jack_nframes_t start = jack_last_frame_time(sender->client);
+        const int64_t offset = static_cast<int64_t>(Clock::NowUs()) - static_cast<int64_t>(jack_get_time());
+        bool wrote = false;
+        {
+            std::lock_guard<std::mutex> guard(sender->mutex);
+            jack_nframes_t last = 0;
+            while (!sender->queue.empty()) {
+                const Pending& next = sender->queue.front();
+                const int64_t jackUs = next.monotonicUs - offset;
+                const jack_nframes_t at
+                    = jackUs <= 0 ? start : jack_time_to_frames(sender->client, static_cast<jack_time_t>(jackUs));
+                const int32_t into = static_cast<int32_t>(at - start); // wraps like JACK's frame counter
+                if (into >= static_cast<int32_t>(frames))
+                    break; // a later cycle's
+                const jack_nframes_t frame = std::max<jack_nframes_t>(into < 0 ? 0 : into, last);
+                if (jack_midi_event_write(buffer, frame, next.bytes.data(), next.bytes.size()) != 0)
+                    break;
+                last = frame;
+                sender->sent.push_back({uint64_t {start} + frame,
+                    static_cast<int64_t>(jack_frames_to_time(sender->client, start + frame)) + offset, next.bytes});
+                sender->queue.pop_front();
+                wrote = true;
+            }
+        }
+        if (wrote)
+            sender->written.notify_all();
+        return 0;
+    }
+
+    std::mutex mutex;
+    std::condition_variable written;
+    std::deque<Pending> queue;
+    std::vector<Sent> sent;
 };

@@ -106,7 +106,8 @@ TEST_F(JackTimedOutputTest, MessagesArriveAtTheFrameOfTheirDueTimeInOrder)
     out->ShortMsg(1, 0, 0xB0 | 123 << 8); // now: behind everything queued
 
     const auto arrivals = receiver->WaitFor(sent.size() + 1);
-    ASSERT_EQ(arrivals.size(), sent.size() + 1);
+    ASSERT_EQ(arrivals.size(), sent.size() + 1)
+        << "xruns: " << receiver->Xruns() << " (the program's client: " << out->Xruns() << ")";
     const double frameUs = receiver->FrameUs();
     for (size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(arrivals[i].bytes, sent[i].bytes) << i;

@@ -222,6 +222,46 @@ TEST_F(PlayerTest, TempoScaleAndSpeedScaleTheWallTime)
     }
 }
 
+// An input time stamp maps onto the tick that was heard then: the tick line of
+// the timer's passes (tempo scale and fast-forward included), one output
+// latency earlier; ticks already played and ticks still to come alike.
+TEST_F(PlayerTest, TickAtUsReadsTheTickHeardAtAStamp)
+{
+    SetEvents(1, {}, 1000000);
+    const struct {
+        uint32_t scale, speed;
+        int64_t latencyUs;
+    } cases[] = {{256, 1, 0}, {256, 1, 5833}, {128, 1, 0}, {200, 1, 9000}, {256, 4, 4000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " speed " + std::to_string(c.speed) + " latency "
+            + std::to_string(c.latencyUs));
+        Attach();
+        player->SetOutputLatency(c.latencyUs);
+        player->Resume();
+        player->tempoScale = c.scale;
+        clock.WarmUp();
+        player->speed = c.speed;
+        // Tick 0 was due at the warm-up's call; each lasts this long on the wall.
+        const double startUs = clock.nowMs * 1000.0;
+        const double tickUs = 60000000.0 / (120 * 480) * 256.0 / c.scale / c.speed;
+        for (int i = 0; i < 200; ++i)
+            clock.Advance(3);
+        const int now = player->now;
+        for (int tick : {now - 40, now - 3, now - 1, now, now + 2}) {
+            for (double within : {0.1, 0.9}) {
+                const auto stamp = static_cast<int64_t>(startUs + (tick + within) * tickUs) + c.latencyUs;
+                EXPECT_EQ(player->TickAtUs(stamp), tick) << "tick " << tick << " + " << within;
+            }
+        }
+        // Far from the engine's time (another clock), or after a jump: the current tick.
+        EXPECT_EQ(player->TickAtUs(static_cast<int64_t>(startUs) + 5000000), now);
+        player->Locate(Position(3, 0));
+        EXPECT_EQ(player->TickAtUs(static_cast<int64_t>(startUs + now * tickUs)), player->now);
+        player->Pause();
+        player->tempoScale = 256;
+    }
+}
+
 TEST_F(PlayerTest, SetTempoTruncatesAndFallsBack)
 {
     Attach();
