@@ -362,6 +362,34 @@ TEST_F(MidiInTest, InputClosesCleanlyWhileMessagesFlow)
     }
 }
 
+// Stamped input is recorded on the tick of its stamp, unstamped input on the
+// current tick; a stamp that reads earlier than the message before it (the
+// engine's line moved between them) never puts the take out of time order.
+TEST(MidiIn2StampTest, StampsGiveTheTicksAndTheTakeStaysInTimeOrder)
+{
+    class StampClock : public TickClock {
+    public:
+        int32_t Now() const override { return 500; }
+        int32_t At(int64_t stampUs) const override { return static_cast<int32_t>(stampUs / 1000); }
+    } clock;
+    MidiIn2 input(nullptr, MidiInOptions {});
+    input.BeginRecording(&clock);
+    input.OnShortMsg(0x90u | 60u << 8 | 90u << 16, 100000);
+    input.OnShortMsg(0xB0u | 7u << 8 | 64u << 16, 90000);
+    input.OnShortMsg(0x80u | 60u << 8, 130000);
+    input.OnShortMsg(0xB0u | 10u << 8 | 1u << 16);
+    input.EndRecording();
+    const EventList& recorded = input.Recorded();
+    ASSERT_EQ(recorded.Count(), 3);
+    EXPECT_EQ(recorded.Get(0)->kind, 60);
+    EXPECT_EQ(recorded.Get(0)->time, 100u);
+    EXPECT_EQ(recorded.Get(0)->gate, 30);
+    EXPECT_EQ(recorded.Get(1)->number, 7);
+    EXPECT_EQ(recorded.Get(1)->time, 100u) << "not before the note";
+    EXPECT_EQ(recorded.Get(2)->number, 10);
+    EXPECT_EQ(recorded.Get(2)->time, 500u);
+}
+
 TEST(MidiInPortTest, InputOfNoneIsStartedInertAndAnUnknownDeviceIsReportedOnce)
 {
     MessageQueue window;
