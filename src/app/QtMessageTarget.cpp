@@ -15,6 +15,20 @@ QEvent::Type PlayedBatchEvent::EventType()
     return type;
 }
 
+namespace {
+void PostWindowMessage(QObject* receiver, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    auto* event = new WindowMessageEvent(message, wParam, lParam);
+    ReleaseToEventQueue(event);
+    QCoreApplication::postEvent(receiver, event);
+}
+} // namespace
+
+void SingleMessageTarget::Post(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    PostWindowMessage(receiver, message, wParam, lParam);
+}
+
 void QtMessageTarget::Post(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     const intptr_t track = static_cast<intptr_t>(wParam);
@@ -30,9 +44,7 @@ void QtMessageTarget::Post(uint32_t message, uintptr_t wParam, intptr_t lParam)
         }
         return;
     }
-    auto* event = new WindowMessageEvent(message, wParam, lParam);
-    ReleaseToEventQueue(event);
-    QCoreApplication::postEvent(receiver, event);
+    PostWindowMessage(receiver, message, wParam, lParam);
 }
 
 void QtMessageTarget::TakePlayed(const std::function<void(intptr_t track)>& played)

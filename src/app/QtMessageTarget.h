@@ -20,6 +20,19 @@ public:
     const intptr_t lParam;
 };
 
+// Posts every message as its own WindowMessageEvent to a QObject of the user
+// interface thread, nothing gathered: for receivers that must see each message
+// apart (the end of a take, the notes of step input). Post never blocks and is
+// safe from any thread; the receiver must outlive every thread that may post.
+class SingleMessageTarget : public MessageTarget {
+public:
+    explicit SingleMessageTarget(QObject* receiver) : receiver(receiver) {}
+    void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+private:
+    QObject* receiver;
+};
+
 class QtMessageTarget;
 
 // "Tracks have played": the engine's UM_PLAYED messages gathered since the last

@@ -14,8 +14,12 @@ std::string ExecutableDir()
         return ".";
     buffer[n] = 0;
     char resolved[PATH_MAX];
-    std::string path = realpath(buffer, resolved) ? resolved : buffer;
-    size_t slash = path.rfind('/');
+    return FolderOf(realpath(buffer, resolved) ? resolved : buffer);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     if (slash == 0)

@@ -1,4 +1,5 @@
 #include "base/SafeFileWriter.h"
+#include "base/Paths.h"
 #include "base/SaveLeftovers.h"
 #include <cerrno>
 #include <cstdint>
@@ -20,16 +21,6 @@ std::string ResolveLinks(const std::string& path)
     if (::realpath(path.c_str(), resolved))
         return resolved;
     return path;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 mode_t CurrentUmask()
@@ -128,7 +119,7 @@ bool SafeFileWriter::Commit()
     // The rename is durable only once the folder's entry is on disk. The file
     // itself is complete either way, so a folder that cannot be synced (some
     // file systems refuse fsync on folders) does not fail the save.
-    const int folder = ::open(FolderOf(targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(Paths::FolderOf(targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

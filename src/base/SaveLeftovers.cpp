@@ -1,4 +1,5 @@
 #include "base/SaveLeftovers.h"
+#include "base/Paths.h"
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,16 +10,6 @@
 namespace {
 constexpr const char* Marker = ".save-";
 constexpr size_t SuffixLength = 6; // the XXXXXX that mkstemp fills
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path)
 {
@@ -74,12 +65,12 @@ int RemoveMatching(const std::string& folder, const std::string& hiddenPrefix)
 namespace SaveLeftovers {
 std::string PrefixFor(const std::string& targetPath)
 {
-    return FolderOf(targetPath) + "/." + NameOf(targetPath) + Marker;
+    return Paths::FolderOf(targetPath) + "/." + NameOf(targetPath) + Marker;
 }
 
 int RemoveFor(const std::string& targetPath)
 {
-    return RemoveMatching(FolderOf(targetPath), "." + NameOf(targetPath) + Marker);
+    return RemoveMatching(Paths::FolderOf(targetPath), "." + NameOf(targetPath) + Marker);
 }
 
 int RemoveAllIn(const std::string& folder) { return RemoveMatching(folder, ""); }

@@ -14,6 +14,8 @@
 #include "model/VDLFile.h"
 #include "qtsettings/InterfaceLanguage.h"
 #include "qtsettings/QtSettingsStore.h"
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -78,23 +80,6 @@ struct Arguments {
         return std::nullopt;
     }
 };
-
-bool ParseInt(const std::string& text, int& value)
-{
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-std::unique_ptr<ModuleManager> LoadModules()
-{
-    auto modules = std::make_unique<ModuleManager>();
-    modules->LoadModules(Paths::ExecutableDir());
-    return modules;
-}
 
 // Ticks of the song as seconds through its tempo map (CC_TEMPO on track 0).
 double SongSeconds(const VDLFile& song, uint32_t endTick)
@@ -228,7 +213,7 @@ void DumpJson(const VDLFile& song, int onlyTrack, std::ostream& out)
 
 void DumpText(const VDLFile& song, int onlyTrack, std::ostream& out)
 {
-    auto modules = LoadModules();
+    auto modules = CliLoadModules();
     for (int t = 0; t < song.TrackCount(); ++t) {
         if (onlyTrack >= 0 && t != onlyTrack)
             continue;
@@ -262,7 +247,7 @@ int Dump(const std::vector<std::string>& raw)
         return CliUsage(self, "expects one song file");
     int onlyTrack = -1;
     if (auto t = args.Value("track")) {
-        if (!ParseInt(*t, onlyTrack) || onlyTrack < 0 || onlyTrack > 63)
+        if (!CliParseInt(*t, onlyTrack) || onlyTrack < 0 || onlyTrack > 63)
             return CliUsage(self, "--track takes 0-63");
     }
     VDLFile& song = CliSong();
@@ -401,6 +386,24 @@ int CliFail(const std::string& file, const std::string& text, const std::string&
     std::cerr << "vardel-cli: " << file << ": " << language.Translate("Messages", text)
               << (shownDetail.empty() ? "" : ": " + shownDetail) << std::endl;
     return 1;
+}
+
+std::unique_ptr<ModuleManager> CliLoadModules()
+{
+    auto modules = std::make_unique<ModuleManager>();
+    modules->LoadModules(Paths::ExecutableDir());
+    return modules;
+}
+
+bool CliParseInt(const std::string& text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    value = static_cast<int>(v);
+    return true;
 }
 
 int CliUsage(const CliCommand& command, const std::string& problem)

@@ -4,7 +4,6 @@
 #include "qtsettings/InterfaceLanguage.h"
 #include "cli/CliSong.h"
 #include "base/MessageQueue.h"
-#include "base/Paths.h"
 #include "config/Config.h"
 #include "config/ModuleManager.h"
 #include "formats/SMFExport.h"
@@ -30,29 +29,12 @@ namespace {
 std::atomic<bool> interrupted {false};
 extern "C" void OnInterrupt(int) { interrupted.store(true); }
 
-std::unique_ptr<ModuleManager> LoadModules()
-{
-    auto modules = std::make_unique<ModuleManager>();
-    modules->LoadModules(Paths::ExecutableDir());
-    return modules;
-}
-
 Config LoadConfig()
 {
     QtSettingsStore store;
     Config config;
     config.LoadSettings(store, Config::DefaultIniPath());
     return config;
-}
-
-bool ParseInt(const std::string& text, int& value)
-{
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end)
-        return false;
-    value = static_cast<int>(v);
-    return true;
 }
 
 // "M:T" (tick optional) as the conductor reads positions.
@@ -118,14 +100,14 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
                 return "--loop takes M:T-M:T with the start before the end";
             o.hasLoop = true;
         } else if (name == "tempo") {
-            if (!ParseInt(value, o.tempoPercent) || o.tempoPercent < 10 || o.tempoPercent > 300)
+            if (!CliParseInt(value, o.tempoPercent) || o.tempoPercent < 10 || o.tempoPercent > 300)
                 return "--tempo takes a percentage from 10 to 300";
         } else if (name == "mute") {
             size_t start = 0;
             while (start <= value.size()) {
                 size_t comma = value.find(',', start);
                 int track = 0;
-                if (!ParseInt(value.substr(start, comma - start), track) || track < 1 || track > 63)
+                if (!CliParseInt(value.substr(start, comma - start), track) || track < 1 || track > 63)
                     return "--mute takes track numbers 1-63";
                 o.mute.push_back(track);
                 if (comma == std::string::npos)
@@ -133,7 +115,7 @@ std::string ParsePlayOptions(const std::vector<std::string>& args, std::string& 
                 start = comma + 1;
             }
         } else if (name == "solo") {
-            if (!ParseInt(value, o.solo) || o.solo < 1 || o.solo > 63)
+            if (!CliParseInt(value, o.solo) || o.solo < 1 || o.solo > 63)
                 return "--solo takes a track number 1-63";
         } else {
             return "unknown option " + a;
@@ -159,7 +141,7 @@ void StatusLine(const Player& player, uint32_t songEnd)
 
 int CliExportSMF(VDLFile& song, const std::string& path)
 {
-    auto modules = LoadModules();
+    auto modules = CliLoadModules();
     try {
         if (!ExportSMFFile(song, path, modules.get()))
             return CliFail(path, SongFileMessages::WriteError, "cannot write the Standard MIDI File");
@@ -189,7 +171,7 @@ int CliPlay(const std::vector<std::string>& args)
         outOptions.ports.push_back({config.PortDevice(p), config.PortName(p)});
     for (const auto& [port, device] : o.ports) {
         int number = 0;
-        if (ParseInt(device, number))
+        if (CliParseInt(device, number))
             outOptions.ports[static_cast<size_t>(port)] = {number, ""};
         else {
             auto names = MidiDevices::OutputNames(MidiDevices::ChooseApi(config.MidiApi));
@@ -206,7 +188,7 @@ int CliPlay(const std::vector<std::string>& args)
     MIDIOut out(outOptions);
     for (const auto& line : out.FailureDetails())
         CliFail(file, "MIDI port not opened", line);
-    auto modules = LoadModules();
+    auto modules = CliLoadModules();
     MessageQueue messages;
     Player player(PlayerApplication {&messages, modules.get(), &config}, &out);
     player.SetSong(&song);
@@ -298,7 +280,7 @@ int CliRender(const std::vector<std::string>& args)
     VDLFile& song = CliSong();
     if (!CliOpenSong(in, song))
         return 1;
-    auto modules = LoadModules();
+    auto modules = CliLoadModules();
     // The engine renders the song (virtual controls and templates expanded) to
     // MIDI; FluidSynth's sequencer plays that into a WAV file as fast as it can.
     std::vector<uint8_t> smf = ExportSMF(song, modules.get());

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "base/TextCodec.h"
 #include "model/TimeSignatureList.h"
 
 namespace EventFields {
@@ -47,5 +48,17 @@ int64_t LeadingNumber(const QString& text)
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
         value = std::min<int64_t>(value * 10 + (text[i].unicode() - u'0'), int64_t {1} << 40);
     return negative ? -value : value;
+}
+
+QString FirstUnencodable(const QString& text)
+{
+    for (char32_t ch : text.toUcs4()) {
+        if (ch == U'?')
+            continue;
+        const QString one = QString::fromUcs4(&ch, 1);
+        if (TextCodec::Utf8ToCp932(one.toStdString()) == "?")
+            return one;
+    }
+    return QString();
 }
 } // namespace EventFields

@@ -23,4 +23,7 @@ QValidator* Digits(QWidget* owner, bool allowMinus = false);
 // The decimal number at the start of text (blanks skipped, an optional minus
 // sign); 0 when the text does not start with one. Large numbers saturate.
 int64_t LeadingNumber(const QString& text);
+// The first character of text without a Shift-JIS form ("?" itself has one),
+// or an empty string when every character has one.
+QString FirstUnencodable(const QString& text);
 } // namespace EventFields

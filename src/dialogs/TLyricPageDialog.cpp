@@ -22,18 +22,6 @@ int16_t ReadInt16(std::span<const uint8_t> block, size_t at, int16_t fallback)
         return fallback;
     return static_cast<int16_t>(block[at] | (block[at + 1] << 8));
 }
-
-QString FirstUnencodable(const QString& text)
-{
-    for (char32_t ch : text.toUcs4()) {
-        if (ch == U'?')
-            continue;
-        const QString one = QString::fromUcs4(&ch, 1);
-        if (TextCodec::Utf8ToCp932(one.toStdString()) == "?")
-            return one;
-    }
-    return QString();
-}
 } // namespace
 
 TLyricPageDialog::TLyricPageDialog(QWidget* parent, std::span<const uint8_t> stored) : QDialog(parent)
@@ -92,7 +80,7 @@ TLyricPageDialog::TLyricPageDialog(QWidget* parent, std::span<const uint8_t> sto
 void TLyricPageDialog::accept()
 {
     const QString text = textEdit->toPlainText();
-    if (const QString bad = FirstUnencodable(text); !bad.isEmpty()) {
+    if (const QString bad = EventFields::FirstUnencodable(text); !bad.isEmpty()) {
         warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
         return;
     }

@@ -15,21 +15,6 @@
 #include "dialogs/EventFields.h"
 #include "model/EventBase.h"
 
-namespace {
-// The first character of text without a Shift-JIS form, or an empty string.
-QString FirstUnencodable(const QString& text)
-{
-    for (char32_t ch : text.toUcs4()) {
-        if (ch == U'?')
-            continue;
-        const QString one = QString::fromUcs4(&ch, 1);
-        if (TextCodec::Utf8ToCp932(one.toStdString()) == "?")
-            return one;
-    }
-    return QString();
-}
-} // namespace
-
 QString TTextDialog::BlockText(const std::vector<uint8_t>& block)
 {
     const auto end = std::find(block.begin(), block.end(), uint8_t {0});
@@ -77,6 +62,12 @@ TTextDialog::TTextDialog(QWidget* parent, const TData& data) : QDialog(parent), 
 
 void TTextDialog::accept()
 {
+    // Both kinds are stored in Shift-JIS: a character without a form there is refused first.
+    if (const QString bad = EventFields::FirstUnencodable(textEdit->text()); !bad.isEmpty()) {
+        warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
+        textEdit->setFocus();
+        return;
+    }
     if (data.kind == EVENT_EXCLUSIVE ? AcceptExclusive() : AcceptText())
         QDialog::accept();
 }
@@ -84,11 +75,6 @@ void TTextDialog::accept()
 bool TTextDialog::AcceptText()
 {
     const QString text = textEdit->text();
-    if (const QString bad = FirstUnencodable(text); !bad.isEmpty()) {
-        warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
-        textEdit->setFocus();
-        return false;
-    }
     const std::string bytes = TextCodec::Utf8ToCp932(text.toStdString());
     data.data.assign(bytes.begin(), bytes.end());
     data.data.push_back(0);
@@ -98,11 +84,6 @@ bool TTextDialog::AcceptText()
 bool TTextDialog::AcceptExclusive()
 {
     const QString text = textEdit->text();
-    if (const QString bad = FirstUnencodable(text); !bad.isEmpty()) {
-        warn(this, tr("文字「%1」はShift-JISで表せないため保存できません").arg(bad));
-        textEdit->setFocus();
-        return false;
-    }
     const std::string bytes = TextCodec::Utf8ToCp932(text.toStdString());
     const CompiledTemplate compiled = CompileTemplate(bytes, TemplateCode::Unlimited);
     if (!compiled.Ok()) {

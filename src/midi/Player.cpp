@@ -34,22 +34,6 @@ void SpinUntilClear(const std::atomic<bool>& flag)
     while (flag.load(std::memory_order_acquire))
         std::this_thread::yield();
 }
-
-// Index of the first event of a time-ordered list at or after `time`.
-int32_t FirstIndexAtOrAfter(const EventList& list, int64_t time)
-{
-    int32_t low = 0;
-    int32_t high = list.Count();
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        const Event* event = list.Get(middle);
-        if (event && static_cast<int64_t>(event->time) < time)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
 } // namespace
 
 void Player::TrackState::FreeNotes()
@@ -750,7 +734,7 @@ void Player::LocateAt(const Position& p, int64_t ticks)
         state.next = j == 0 ? 0 : list.FirstIndexOfMeasure(p.measure);
         if (j > 0 && state.offset > 0) {
             // A positive step shift moves events of earlier measures to or past p.
-            const int32_t shifted = FirstIndexAtOrAfter(list, static_cast<int64_t>(now) - state.offset);
+            const int32_t shifted = list.FirstIndexAtOrAfter(static_cast<int64_t>(now) - state.offset);
             if (state.next < 0 || shifted < state.next)
                 state.next = shifted;
         }

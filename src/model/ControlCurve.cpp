@@ -12,24 +12,6 @@
 #include "model/EventList.h"
 #include "model/ListOperations.h"
 
-namespace {
-// Index of the first event at or after `time` (events are in time order).
-int32_t FirstAtOrAfter(const EventList& list, int64_t time)
-{
-    int32_t low = 0;
-    int32_t high = list.Count();
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        const Event* event = list.At(middle);
-        if (event && static_cast<int64_t>(event->time) < time)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-} // namespace
-
 void ControlCurve::Resize(int32_t slots)
 {
     rows.assign(static_cast<size_t>(std::max(0, slots)), NoPoint);
@@ -144,7 +126,7 @@ int32_t ControlCurve::ApplyVelocities(EventList& list, const std::function<bool(
     Follower follower(*this);
     int32_t changed = 0;
     const int64_t end = EndSlot();
-    for (int32_t i = FirstAtOrAfter(list, origin); i < list.Count(); ++i) {
+    for (int32_t i = list.FirstIndexAtOrAfter(origin); i < list.Count(); ++i) {
         Event* event = list.At(i);
         if (!event)
             continue;
@@ -171,11 +153,7 @@ void ControlCurve::ApplyControl(EventList& list, uint8_t control, const ControlS
     AutoLock lock(list.Lock());
     const std::vector<Step> steps = Steps(scale);
     std::vector<std::unique_ptr<Event>> existing = TakeAllEvents(list);
-    std::unique_ptr<Event> end;
-    if (!existing.empty() && existing.back()->kind == EVENT_END) {
-        end = std::move(existing.back());
-        existing.pop_back();
-    }
+    std::unique_ptr<Event> end = TakeEnd(existing);
     std::vector<std::unique_ptr<Event>> merged;
     merged.reserve(existing.size() + steps.size() + 1);
     size_t next = 0;

@@ -555,6 +555,40 @@ int32_t EventList::FirstIndexOfMeasure(int32_t m) const
     return -1;
 }
 
+namespace {
+// The first of items[0..count) for which earlier is false; null slots count as not earlier.
+template <typename Earlier>
+int32_t FirstNotEarlier(Event* const* items, int32_t count, Earlier earlier)
+{
+    int32_t low = 0;
+    int32_t high = count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        const Event* event = items[middle];
+        if (event && earlier(*event))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+} // namespace
+
+int32_t EventList::FirstIndexAtOrAfter(int64_t time) const
+{
+    AutoLock lock(Lock());
+    Flush();
+    return FirstNotEarlier(
+        items, count, [time](const Event& event) { return static_cast<int64_t>(event.time) < time; });
+}
+
+int32_t EventList::FirstIndexAtOrAfter(const Position& position) const
+{
+    AutoLock lock(Lock());
+    Flush();
+    return FirstNotEarlier(items, count, [&position](const Event& event) { return event.GetPosition() < position; });
+}
+
 void EventList::Move(int32_t index, const Position& position)
 {
     if (!song)

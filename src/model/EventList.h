@@ -120,6 +120,13 @@ public:
     int32_t IndexOf(const Event* event) const;
     // Index of the first event at or after the start of measure m, or -1.
     int32_t FirstIndexOfMeasure(int32_t m) const;
+    // Index of the first event whose time is at least time, or Count() when
+    // there is none: of several events at that time, the first. A time below 0
+    // gives 0. A bisection, so the list must be in time order (as Normalize
+    // leaves it); a slot emptied since the last Normalize counts as not earlier.
+    int32_t FirstIndexAtOrAfter(int64_t time) const;
+    // The same by the cached positions (measure, then tick) of the events.
+    int32_t FirstIndexAtOrAfter(const Position& position) const;
     // Reposition one event (see Move's rules for the EVENT_END); normalizes twice.
     void Move(int32_t index, const Position& position);
     // Add delta to the time of every event from index on, then Normalize.

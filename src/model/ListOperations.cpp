@@ -11,37 +11,6 @@ uint32_t AddClamped(uint32_t time, int64_t delta)
     return static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(time) + delta, 0, UINT32_MAX));
 }
 
-// Index of the first event whose time is at least time (count when none); the
-// list is normalized, so times are in order.
-int32_t FirstIndexAtOrAfter(const EventList& list, uint32_t time)
-{
-    int32_t low = 0;
-    int32_t high = list.Count();
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (list.Get(middle)->time < time)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-
-// Index of the first event whose cached position is at least position.
-int32_t FirstIndexAtOrAfter(const EventList& list, const Position& position)
-{
-    int32_t low = 0;
-    int32_t high = list.Count();
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (list.Get(middle)->GetPosition() < position)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-
 std::unique_ptr<Event> EndEvent(int64_t time)
 {
     return std::make_unique<Event>(EVENT_END, 0, static_cast<uint32_t>(std::clamp<int64_t>(time, 0, UINT32_MAX)), 0, 0);
@@ -70,6 +39,15 @@ std::vector<std::unique_ptr<Event>> TakeAllEvents(EventList& list)
     return events;
 }
 
+std::unique_ptr<Event> TakeEnd(std::vector<std::unique_ptr<Event>>& events)
+{
+    if (events.empty() || events.back()->kind != EVENT_END)
+        return nullptr;
+    std::unique_ptr<Event> end = std::move(events.back());
+    events.pop_back();
+    return end;
+}
+
 void AppendAllEvents(EventList& list, std::vector<std::unique_ptr<Event>>& events)
 {
     AutoLock lock(list.Lock());
@@ -87,7 +65,7 @@ void CopyRange(
     const uint32_t start = TimeOfPosition(list, from);
     const uint32_t end = TimeOfPosition(list, to);
     clip.Clear();
-    for (int32_t i = FirstIndexAtOrAfter(list, start); i < list.Count(); ++i) {
+    for (int32_t i = list.FirstIndexAtOrAfter(start); i < list.Count(); ++i) {
         const Event* event = list.Get(i);
         if (event->time > end)
             break;
@@ -107,7 +85,7 @@ void EraseRange(EventList& list, const SelectionMask* mask, const Position& from
     const uint32_t start = TimeOfPosition(list, from);
     const uint32_t end = TimeOfPosition(list, to);
     const int32_t count = list.Count();
-    for (int32_t i = FirstIndexAtOrAfter(list, start); i < count; ++i) {
+    for (int32_t i = list.FirstIndexAtOrAfter(start); i < count; ++i) {
         const Event* event = list.Get(i);
         if (!event)
             continue;
@@ -128,7 +106,7 @@ void DeleteShift(EventList& list, const Position& from, const Position& to)
         return; // an empty range removes and moves nothing
     const uint32_t shift = end - start;
     const int32_t count = list.Count();
-    for (int32_t i = FirstIndexAtOrAfter(list, start); i < count; ++i) {
+    for (int32_t i = list.FirstIndexAtOrAfter(start); i < count; ++i) {
         Event* event = list.Get(i);
         if (event->time >= end)
             event->time -= shift;
@@ -144,7 +122,7 @@ void InsertBlank(EventList& list, const Position& position, int64_t ticks)
     if (ticks <= 0)
         return;
     const uint32_t start = TimeOfPosition(list, position);
-    for (int32_t i = FirstIndexAtOrAfter(list, start); i < list.Count(); ++i) {
+    for (int32_t i = list.FirstIndexAtOrAfter(start); i < list.Count(); ++i) {
         Event* event = list.Get(i);
         event->time = AddClamped(event->time, ticks);
     }
@@ -163,11 +141,7 @@ void MergeClip(EventList& list, const EventList& clip, const Position& position)
     const int64_t base = list.Song() ? TimeOfPosition(list, position) : 0;
 
     std::vector<std::unique_ptr<Event>> existing = TakeAllEvents(list);
-    std::unique_ptr<Event> end;
-    if (!existing.empty() && existing.back()->kind == EVENT_END) {
-        end = std::move(existing.back());
-        existing.pop_back();
-    }
+    std::unique_ptr<Event> end = TakeEnd(existing);
 
     std::vector<std::unique_ptr<Event>> merged;
     merged.reserve(existing.size() + static_cast<size_t>(clip.Count()) + 1);
@@ -201,7 +175,7 @@ void CopyPositionRange(const EventList& list, EventList& clip, const Position& f
     const uint32_t start = TimeOfPosition(list, from);
     const uint32_t end = TimeOfPosition(list, to);
     clip.Clear();
-    for (int32_t i = FirstIndexAtOrAfter(list, from); i < list.Count(); ++i) {
+    for (int32_t i = list.FirstIndexAtOrAfter(from); i < list.Count(); ++i) {
         const Event* event = list.Get(i);
         if (event->kind == EVENT_END || !(event->GetPosition() < to))
             break;
@@ -219,7 +193,7 @@ void ErasePositionRange(EventList& list, const Position& from, const Position& t
     if (!list.Song())
         throw std::logic_error("a range operation needs an event list that belongs to a song");
     const int32_t count = list.Count();
-    for (int32_t i = FirstIndexAtOrAfter(list, from); i < count; ++i) {
+    for (int32_t i = list.FirstIndexAtOrAfter(from); i < count; ++i) {
         const Event* event = list.Get(i);
         if (!event)
             continue;

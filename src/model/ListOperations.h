@@ -43,5 +43,7 @@ void PasteAtIndex(EventList& list, const EventList& clip, int32_t index);
 
 // Take every event out of the list (which is left empty) and hand them over in order.
 std::vector<std::unique_ptr<Event>> TakeAllEvents(EventList& list);
+// Take the last of events out when it is the EVENT_END (null otherwise).
+std::unique_ptr<Event> TakeEnd(std::vector<std::unique_ptr<Event>>& events);
 // Append events (in order) to the list and normalize.
 void AppendAllEvents(EventList& list, std::vector<std::unique_ptr<Event>>& events);

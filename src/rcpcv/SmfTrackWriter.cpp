@@ -6,6 +6,12 @@ bool SmfTrackWriter::Begin(int64_t tick, std::size_t size)
 {
     if (budget.exceeded || !budget.Spend(1, static_cast<int64_t>(size) + 4))
         return false;
+    Delta(tick);
+    return true;
+}
+
+void SmfTrackWriter::Delta(int64_t tick)
+{
     if (tick < lastTick)
         tick = lastTick;
     int64_t delta = tick - lastTick;
@@ -14,7 +20,6 @@ bool SmfTrackWriter::Begin(int64_t tick, std::size_t size)
     lastTick += delta;
     Length(static_cast<std::size_t>(delta));
     ++events;
-    return true;
 }
 
 // Variable-length quantity, most significant group first.
@@ -65,15 +70,8 @@ void SmfTrackWriter::SysEx(int64_t tick, const std::vector<uint8_t>& message)
 void SmfTrackWriter::EndOfTrack(int64_t tick)
 {
     // Written even when the budget is spent so that every chunk stays well formed.
-    if (tick < lastTick)
-        tick = lastTick;
-    int64_t delta = tick - lastTick;
-    if (delta > ConversionBudget::MaxTick)
-        delta = ConversionBudget::MaxTick;
-    lastTick += delta;
-    Length(static_cast<std::size_t>(delta));
+    Delta(tick);
     bytes.insert(bytes.end(), {0xFF, 0x2F, 0x00});
-    ++events;
 }
 
 } // namespace rcpcv

@@ -28,7 +28,11 @@ public:
     int64_t LastTick() const { return lastTick; }
 
 private:
+    // Charge an event of size bytes to the budget and start it (false: over budget, nothing written).
     bool Begin(int64_t tick, std::size_t size);
+    // Start an event: the delta time from the last tick (at least 0, at most
+    // the budget's largest tick), counted as one event.
+    void Delta(int64_t tick);
     void Length(std::size_t value);
 
     ConversionBudget& budget;

@@ -194,16 +194,7 @@ void TAllTrackWindow::Notify(int code, int a, int b)
 
 void TAllTrackWindow::SetTrack(int32_t newTrack)
 {
-    VDLFile& song = document.Song();
-    if (newTrack >= 0 && newTrack < TrackRowCount()) {
-        track = newTrack;
-        events = &song.Events(newTrack);
-        trackHeader = &song.Track(newTrack);
-    } else {
-        track = -1;
-        events = nullptr;
-        trackHeader = nullptr;
-    }
+    BindTrack(newTrack);
     // The ruler stays on all tracks and the left edge where it is: only the highlight moves.
     InvalidateMargin();
 }

@@ -580,6 +580,15 @@ void TInputWindowBase::SetLeftEdge(const Position& position, bool force)
 
 void TInputWindowBase::SetTrack(int32_t newTrack)
 {
+    BindTrack(newTrack);
+    if (header)
+        header->SetTrack(newTrack);
+    SetLeftEdge(leftEdge, true);
+    update();
+}
+
+void TInputWindowBase::BindTrack(int32_t newTrack)
+{
     VDLFile& song = document.Song();
     if (newTrack >= 0 && newTrack < std::min<int32_t>(song.TrackCount(), VDLFile::SlotCount)) {
         track = newTrack;
@@ -591,10 +600,6 @@ void TInputWindowBase::SetTrack(int32_t newTrack)
         events = nullptr;
         trackHeader = nullptr;
     }
-    if (header)
-        header->SetTrack(newTrack);
-    SetLeftEdge(leftEdge, true);
-    update();
 }
 
 void TInputWindowBase::SetZoom(int32_t newZoom)

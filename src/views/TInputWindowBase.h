@@ -172,6 +172,9 @@ public:
     int32_t BufferBuilds() const { return bufferBuilds; }
 
 protected:
+    // Point track, events and trackHeader at the song's track newTrack, or at
+    // none (track -1) when the song has no such track.
+    void BindTrack(int32_t newTrack);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -29,29 +29,12 @@
 #include "model/VDLFile.h"
 #include "views/RecordingHost.h"
 
-// Every message the engine posts here arrives as its own event (the main
-// window's target gathers UM_PLAYED into batches; the end of a take must not
-// be merged with anything).
-class TRealTimeRecordingDialog::EndTarget : public MessageTarget {
-public:
-    explicit EndTarget(QObject* receiver) : receiver(receiver) {}
-    void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) override
-    {
-        auto* event = new WindowMessageEvent(message, wParam, lParam);
-        ReleaseToEventQueue(event);
-        QCoreApplication::postEvent(receiver, event);
-    }
-
-private:
-    QObject* receiver;
-};
-
 namespace {
 QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
 } // namespace
 
 TRealTimeRecordingDialog::TRealTimeRecordingDialog(RecordingHost& host, QWidget* parent)
-    : QDialog(parent), host(host), song(host.Song()), endTarget(std::make_unique<EndTarget>(this))
+    : QDialog(parent), host(host), song(host.Song()), endTarget(std::make_unique<SingleMessageTarget>(this))
 {
     setWindowTitle(tr("Realtime Recording"));
     setModal(false);

@@ -15,6 +15,7 @@ class QRadioButton;
 class QScrollBar;
 class RecordingHost;
 class RecordingTake;
+class SingleMessageTarget;
 class MidiIn2;
 class Player;
 
@@ -118,10 +119,12 @@ private:
     Position StartPosition() const;
     Position EndPosition() const;
 
-    class EndTarget;
     RecordingHost& host;
     VDLFile& song; // the application's one song, which outlives the dialog
-    std::unique_ptr<EndTarget> endTarget;
+    // Every message the engine posts here arrives as its own event (the main
+    // window's target gathers UM_PLAYED into batches; the end of a take must
+    // not be merged with anything).
+    std::unique_ptr<SingleMessageTarget> endTarget;
     std::unique_ptr<RecordingTake> take;
     Player* takePlayer = nullptr;
     MidiIn2* takeInput = nullptr;

@@ -18,23 +18,8 @@
 #include "views/TTrackWindow.h"
 #include "views/TrackWindowHost.h"
 
-// Posts from any thread to the recorder's object on the user interface thread.
-class TrackWindowStepRecording::Poster : public MessageTarget {
-public:
-    explicit Poster(QObject* receiver) : receiver(receiver) {}
-    void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) override
-    {
-        auto* event = new WindowMessageEvent(message, wParam, lParam);
-        ReleaseToEventQueue(event);
-        QCoreApplication::postEvent(receiver, event);
-    }
-
-private:
-    QObject* receiver;
-};
-
 TrackWindowStepRecording::TrackWindowStepRecording(TTrackWindow& window, TrackWindowHost& host)
-    : QObject(&window), window(window), host(host), poster(std::make_unique<Poster>(this))
+    : QObject(&window), window(window), host(host), poster(std::make_unique<SingleMessageTarget>(this))
 {
     dialog = new TStepInputDialog(*poster, &window);
     dialog->hide();

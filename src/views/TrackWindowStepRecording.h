@@ -7,6 +7,7 @@
 
 class Event;
 class MessageTarget;
+class SingleMessageTarget;
 class TStepInputDialog;
 class TTrackWindow;
 class TrackWindowHost;
@@ -46,10 +47,10 @@ private:
     // The undo record of the chord just inserted.
     void CommitChord(int32_t track);
 
-    class Poster;
     TTrackWindow& window;
     TrackWindowHost& host;
-    std::unique_ptr<Poster> poster;
+    // Posts from any thread to this object on the user interface thread.
+    std::unique_ptr<SingleMessageTarget> poster;
     ChordCapture capture;
     TStepInputDialog* dialog = nullptr; // a child of the track window
     bool open = false;

@@ -1,6 +1,7 @@
 #include "base/Paths.h"
 #include "base/TextCodec.h"
 #include <gtest/gtest.h>
+#include <utility>
 
 TEST(TextCodec, RoundTripsJapaneseAndAscii)
 {
@@ -44,10 +45,14 @@ TEST(TextCodec, CutToFieldNeverSplitsADoubleByteCharacter)
         EXPECT_EQ(TextCodec::CutToField(sjis, c.max).size(), c.expected) << c.max;
 }
 
-TEST(Paths, ExtensionAndExecutableDir)
+TEST(Paths, ExtensionFolderAndExecutableDir)
 {
     EXPECT_EQ(Paths::UpperExtension("/a.b/song.mid"), "MID");
     EXPECT_EQ(Paths::UpperExtension("/a.b/song"), "");
     EXPECT_EQ(Paths::UpperExtension("x.Vdl"), "VDL");
     EXPECT_EQ(Paths::ExecutableDir(), VARDEL_BIN_DIR);
+    const std::pair<const char*, const char*> folders[]
+        = {{"/a/b/song.vdl", "/a/b"}, {"/song.vdl", "/"}, {"song.vdl", "."}, {"a/", "a"}, {"", "."}};
+    for (const auto& [path, folder] : folders)
+        EXPECT_EQ(Paths::FolderOf(path), folder) << path;
 }

@@ -59,10 +59,13 @@ TEST(VardelCli, UsageErrorsAndHelp)
         {"dump --help", 0, "--json"},
         {"info", 2, "usage: vardel-cli info FILE"},
         {"dump a.vdl --track 99", 2, "--track"},
+        {"dump a.vdl --track 4294967297", 2, "--track"},
         {"dump a.vdl --colour", 2, "unknown option"},
         {"convert a.vdl b.xyz", 2, "output must end"},
         {"play a.vdl --tempo 5000", 2, "--tempo"},
+        {"play a.vdl --tempo 4294967396", 2, "--tempo"},
     };
+    // Numbers beyond an int are refused, not wrapped round (to track 1, to 100 %).
     for (const auto& c : cases) {
         CliRun r = Cli(c.args);
         EXPECT_EQ(r.code, c.code) << c.args;

@@ -106,6 +106,7 @@ TEST(TextDialog, OkStoresTheTypedTextOrRefusesIt)
             ""},
         {"exclusive bad token named", Block(EVENT_EXCLUSIVE, sysex), typeThenOk("0xF0 41H zz 10H 0xF7"), -1, sysex,
             "zz"},
+        {"Thai refused in an exclusive", Block(EVENT_EXCLUSIVE, sysex), typeThenOk("0xF0 ก 0xF7"), -1, sysex, "ก"},
         {"Escape", Block(EVENT_TEXT, Cp932("abc")),
             [](TTextDialog& d) {
                 Retype(d.TextEdit(), "changed");

@@ -1,6 +1,8 @@
 #include "model/EventList.h"
 #include "model/EventOrderError.h"
 #include "model/VDLFile.h"
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -147,6 +149,46 @@ TEST_F(EventListTest, InsertSkipsSlotsEmptiedBeforeNormalize)
     track.Normalize();
     EXPECT_EQ(Times(track), (std::vector<uint32_t> {0, 100, 450, 800, 900, 900}));
     ExpectConsistent(track);
+}
+
+// Ticks 1920 (1:0), three notes at 3840 (2:0), one at 3900 (2:60) followed
+// by the EVENT_END at the same time: indices 0, 1-3, 4 and 5.
+TEST_F(EventListTest, FirstIndexAtOrAfterByTimeAndByPosition)
+{
+    EventList& track = Track();
+    track.Insert(Note(60), Position(1, 0));
+    for (uint8_t key : {61, 62, 63})
+        track.Insert(Note(key), Position(2, 0));
+    track.Insert(Note(64), Position(2, 60));
+    track.Normalize();
+    ASSERT_EQ(Times(track), (std::vector<uint32_t> {1920, 3840, 3840, 3840, 3900, 3900}));
+
+    struct Case {
+        const char* name;
+        int64_t time;
+        Position position;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"far below zero", INT64_MIN, Position(0, INT32_MIN), 0},
+        {"negative", -1, Position(0, -1), 0},
+        {"before the first event", 0, Position(0, 0), 0},
+        {"at the first event", 1920, Position(1, 0), 0},
+        {"between events", 1921, Position(1, 1), 1},
+        {"first of equal times", 3840, Position(2, 0), 1},
+        {"after equal times", 3841, Position(2, 1), 4},
+        {"an event and the end share a time", 3900, Position(2, 60), 4},
+        {"past the end", 3901, Position(2, 61), 6},
+        {"beyond 32 bits", int64_t(UINT32_MAX) + 1, Position(UINT16_MAX, INT32_MAX), 6},
+    };
+    const EventList empty;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(track.FirstIndexAtOrAfter(c.time), c.expected);
+        EXPECT_EQ(track.FirstIndexAtOrAfter(c.position), c.expected);
+        EXPECT_EQ(empty.FirstIndexAtOrAfter(c.time), 0);
+        EXPECT_EQ(empty.FirstIndexAtOrAfter(c.position), 0);
+    }
 }
 
 TEST_F(EventListTest, InsertNeedsASong)

@@ -10,8 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "../app/ApplicationFixture.h"
-#include "app/TMainFrame.h"
+#include "ViewsApplicationFixture.h"
 #include "midi/MidiIn2.h"
 #include "midi/MidiInputHeader.h"
 #include "midi/Player.h"
@@ -24,28 +23,21 @@
 #include "views/TrackMenu.h"
 #include "views/ViewDocument.h"
 #include "model/EditState.h"
-#include "views/TrackWindowViews.h"
 
 namespace {
-class RecordingApp : public ApplicationTest {
+class RecordingApp : public ViewsApplicationTest {
 protected:
+    // The start-up, then the first track window in editing mode as `window`.
     void StartWithViews()
     {
-        app = std::make_unique<TVardelApplication>(store, ui);
-        app->InitMainWindow();
-        RegisterTrackWindows(*app);
-        app->MainWindow()->resize(1200, 800);
-        app->MainWindow()->show();
-        ASSERT_TRUE(app->InitInstance({}));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ViewsApplicationTest::StartWithViews());
         window = FirstTrackWindow();
         ASSERT_NE(window, nullptr);
     }
     TTrackWindow* FirstTrackWindow() const
     {
-        for (QMdiSubWindow* child : app->MainWindow()->Client()->subWindowList())
-            if (auto* found = qobject_cast<TTrackWindow*>(child->widget());
-                found && found->WindowMode() == TTrackWindow::Mode::Editing)
+        for (TTrackWindow* found : Views<TTrackWindow>())
+            if (found->WindowMode() == TTrackWindow::Mode::Editing)
                 return found;
         return nullptr;
     }

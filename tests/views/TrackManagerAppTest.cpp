@@ -8,37 +8,14 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "../app/ApplicationFixture.h"
-#include "app/TMainFrame.h"
+#include "ViewsApplicationFixture.h"
 #include "resources/CommandIds.h"
 #include "views/TInputWindowBase.h"
 #include "views/TTrackManager.h"
 #include "views/TTrackWindow.h"
-#include "views/TrackWindowViews.h"
 
 namespace {
-class TrackManagerApp : public ApplicationTest {
-protected:
-    void StartWithViews()
-    {
-        app = std::make_unique<TVardelApplication>(store, ui);
-        app->InitMainWindow();
-        RegisterTrackWindows(*app);
-        app->MainWindow()->resize(1200, 800);
-        app->MainWindow()->show();
-        ASSERT_TRUE(app->InitInstance({}));
-        QApplication::processEvents();
-    }
-    template <typename View>
-    std::vector<View*> Views() const
-    {
-        std::vector<View*> found;
-        for (QMdiSubWindow* child : app->MainWindow()->Client()->subWindowList())
-            if (auto* view = qobject_cast<View*>(child->widget()))
-                found.push_back(view);
-        return found;
-    }
-};
+class TrackManagerApp : public ViewsApplicationTest {};
 } // namespace
 
 TEST_F(TrackManagerApp, TheViewCommandOpensTheManagerWhoseCommandsReachTheApplication)

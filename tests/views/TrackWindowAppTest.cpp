@@ -9,36 +9,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../app/ApplicationFixture.h"
-#include "app/TMainFrame.h"
+#include "ViewsApplicationFixture.h"
 #include "resources/CommandIds.h"
 #include "views/TEventList.h"
 #include "views/TControlWindow.h"
 #include "views/TInputWindowBase.h"
 #include "views/TTrackWindow.h"
-#include "views/TrackWindowViews.h"
 
 namespace {
-class TrackWindowApp : public ApplicationTest {
+class TrackWindowApp : public ViewsApplicationTest {
 protected:
-    void StartWithViews()
-    {
-        app = std::make_unique<TVardelApplication>(store, ui);
-        app->InitMainWindow();
-        RegisterTrackWindows(*app);
-        app->MainWindow()->resize(1200, 800);
-        app->MainWindow()->show();
-        ASSERT_TRUE(app->InitInstance({}));
-        QApplication::processEvents();
-    }
-    std::vector<TTrackWindow*> Windows() const
-    {
-        std::vector<TTrackWindow*> found;
-        for (QMdiSubWindow* child : app->MainWindow()->Client()->subWindowList())
-            if (auto* window = qobject_cast<TTrackWindow*>(child->widget()))
-                found.push_back(window);
-        return found;
-    }
+    std::vector<TTrackWindow*> Windows() const { return Views<TTrackWindow>(); }
 };
 } // namespace
 

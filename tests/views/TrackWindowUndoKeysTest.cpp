@@ -1,33 +1,21 @@
 // The desktop undo and redo keys reach the history while a track window has
 // the keyboard (no pane takes them for itself).
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../app/ApplicationFixture.h"
+#include "ViewsApplicationFixture.h"
 #include "app/DataManDispatcher.h"
-#include "app/TMainFrame.h"
 #include "views/TTrackWindow.h"
-#include "views/TrackWindowViews.h"
 
 namespace {
-class TrackWindowUndoKeys : public ApplicationTest {};
+class TrackWindowUndoKeys : public ViewsApplicationTest {};
 
 TEST_F(TrackWindowUndoKeys, CtrlZCtrlYAndCtrlShiftZStepTheHistoryFromAFocusedTrackWindow)
 {
-    app = std::make_unique<TVardelApplication>(store, ui);
-    app->InitMainWindow();
-    RegisterTrackWindows(*app);
-    app->MainWindow()->resize(1200, 800);
-    app->MainWindow()->show();
-    ASSERT_TRUE(app->InitInstance({}));
-    QApplication::processEvents();
-    TTrackWindow* window = nullptr;
-    for (QMdiSubWindow* child : app->MainWindow()->Client()->subWindowList())
-        if (auto* found = qobject_cast<TTrackWindow*>(child->widget()); found && !window)
-            window = found;
-    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithViews());
+    const std::vector<TTrackWindow*> windows = Views<TTrackWindow>();
+    ASSERT_FALSE(windows.empty());
+    TTrackWindow* window = windows.front();
     app->MainWindow()->Client()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
     QApplication::setActiveWindow(app->MainWindow());
     window->setFocus();
