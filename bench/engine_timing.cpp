@@ -42,6 +42,7 @@
 #include <dlfcn.h>
 #include <new>
 #include <random>
+#include <pthread.h>
 #include <time.h>
 
 // ---- heap allocations on the engine thread ---------------------------------------
@@ -297,12 +298,18 @@ public:
                 RaiseTimerPriority(); // as the engine's own timer does
             if (halted)
                 return;
+            if (!clockKnown.load(std::memory_order_acquire)) {
+                // The thread's CPU clock, read from outside: a read on every
+                // call (a system call) would be a tenth of what is measured.
+                clockid_t clock;
+                if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+                    cpuClock = clock;
+                    clockKnown.store(true, std::memory_order_release);
+                }
+            }
             countAllocations = true;
             player.TimerCallback();
             countAllocations = false;
-            timespec cpu;
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-            cpuNs.store(uint64_t(cpu.tv_sec) * 1000000000ull + uint64_t(cpu.tv_nsec), std::memory_order_relaxed);
         });
     }
     // From the timer's own call: halt the calls (as the engine's system timer does).
@@ -313,13 +320,21 @@ public:
         else
             timer.Stop();
     }
-    uint64_t CpuNs() const { return cpuNs.load(); }
+    // The timer thread's CPU time so far (while it lives: read before Stop).
+    uint64_t CpuNs() const
+    {
+        timespec cpu {};
+        if (!clockKnown.load(std::memory_order_acquire) || clock_gettime(cpuClock, &cpu) != 0)
+            return 0;
+        return uint64_t(cpu.tv_sec) * 1000000000ull + uint64_t(cpu.tv_nsec);
+    }
 
 private:
     PeriodicTimer timer;
     std::atomic<std::thread::id> timerThread {};
     std::atomic<bool> halted {false};
-    std::atomic<uint64_t> cpuNs {0};
+    std::atomic<bool> clockKnown {false};
+    clockid_t cpuClock {};
 };
 
 // The main window: takes UM_PLAYED and does nothing with it.

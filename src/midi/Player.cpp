@@ -43,6 +43,7 @@ void Player::TrackState::FreeNotes()
     slotsUsed = 0;
     noteCount.fill(0);
     noteFlags.fill(0);
+    ++flagsVersion;
     activeNotes = 0;
 }
 
@@ -68,10 +69,12 @@ Player::~Player()
 
 void Player::WaitForCallback() const { SpinUntilClear(inCallback); }
 
-void Player::SetNow(int32_t ticks)
+void Player::SetNow(int32_t ticks) { std::atomic_ref<int32_t>(now).store(ticks, std::memory_order_relaxed); }
+
+void Player::JumpNow(int32_t ticks)
 {
-    std::atomic_ref<int32_t>(now).store(ticks, std::memory_order_relaxed);
-    // A jump: times before it no longer lie on the line of the last timer pass.
+    SetNow(ticks);
+    // Times before the jump no longer lie on the line of the last timer pass.
     AutoLock lock(timingLock);
     anchorValid = false;
 }
@@ -164,7 +167,14 @@ void Player::PublishView()
         track.port = state.port;
         track.activeNotes = state.activeNotes;
         track.next = state.next;
-        track.noteFlags = state.noteFlags;
+        // The table is most of the picture and rarely changes between two
+        // timer calls: copied only when it did (cold memory makes the copy
+        // the bulk of a timer call's time otherwise).
+        uint32_t& copied = viewFlagsVersions[viewBack][static_cast<size_t>(i)];
+        if (copied != state.flagsVersion) {
+            track.noteFlags = state.noteFlags;
+            copied = state.flagsVersion;
+        }
     }
     // Release: the reader that takes this buffer sees everything written above.
     viewBack = viewMiddle.exchange(static_cast<uint8_t>(viewBack | ViewFresh), std::memory_order_acq_rel) & 3;
@@ -462,8 +472,10 @@ void Player::ReleaseNote(int track, TrackState& state, NoteSlot& slot, bool setT
     --state.activeNotes;
     if (tracks && tracks[track].mode == TRACK_MELODY)
         --keyCount[static_cast<size_t>(noteKey)];
-    if (--state.noteCount[static_cast<size_t>(noteKey)] == 0)
+    if (--state.noteCount[static_cast<size_t>(noteKey)] == 0) {
         state.noteFlags[static_cast<size_t>(noteKey)] &= NoteSustained;
+        ++state.flagsVersion;
+    }
 }
 
 void Player::ReleaseDueAtLoopEnd()
@@ -580,6 +592,7 @@ void Player::PlayEvent(int track, const Event& event)
         state.noteFlags[k] |= NoteSounded;
         if (state.controls[64].load(std::memory_order_relaxed) >= 64)
             state.noteFlags[k] |= NoteSustained;
+        ++state.flagsVersion;
         return;
     }
 
@@ -656,6 +669,7 @@ void Player::SendControl(int track, int number, int32_t p2, int32_t p1, bool liv
             else if (flags)
                 flags |= NoteSustained;
         }
+        ++state.flagsVersion;
     }
     if (number < 128) {
         SendShort(track, state, 0xB0, static_cast<uint8_t>(number), static_cast<uint8_t>(p1));
@@ -721,7 +735,7 @@ void Player::LocateAt(const Position& p, int64_t ticks)
         state.FreeNotes();
 
     position = p;
-    SetNow(static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)));
+    JumpNow(static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX)));
     TakeConductorEntry(p.measure);
     // The chase starts from the song's start tempo: a tempo in force at the
     // point left behind does not apply before the first tempo event.
@@ -792,7 +806,7 @@ void Player::Restart(bool force)
     }
 
     position = Position();
-    SetNow(0);
+    JumpNow(0);
     key = 0;
     TakeConductorEntry(0);
     SetTempo(120);

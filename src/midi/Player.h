@@ -86,6 +86,9 @@ public:
         std::array<int32_t, 128> noteCount {}; // sounding instances per key
         // Per key: bit 0 sounded since the last reset, bit 15 held by the sustain pedal.
         std::array<int32_t, 128> noteFlags {};
+        // Counts the changes of noteFlags, so a published picture copies the
+        // table only when it changed since that picture last held it.
+        uint32_t flagsVersion = 0;
         int32_t activeNotes = 0;
         // Current raw value per control number (0-127 MIDI, 128-255 virtual).
         std::array<std::atomic<int32_t>, 256> controls {};
@@ -256,6 +259,9 @@ private:
     void ReleaseDueAtLoopEnd();
     void LocateAt(const Position& p, int64_t ticks);
     void SetNow(int32_t ticks);
+    // SetNow for a jump (locate, restart, skipping ahead): input stamped
+    // before it is no longer read off the last timer pass.
+    void JumpNow(int32_t ticks);
     // The earliest tick at which some track has something to do (an event due
     // or a note to release), at least `now`; INT32_MAX when none has.
     int64_t NextDueTick() const;
@@ -298,6 +304,8 @@ private:
     // middle; the reader swaps the middle with its own when the fresh bit is set.
     static constexpr uint8_t ViewFresh = 4;
     std::array<PlayerView, 3> views {};
+    // Per picture and track: the flagsVersion its noteFlags were copied at.
+    std::array<std::array<uint32_t, TrackSlots>, 3> viewFlagsVersions {};
     uint8_t viewBack = 0;
     mutable std::atomic<uint8_t> viewMiddle {1};
     mutable uint8_t viewFront = 2;

@@ -163,7 +163,7 @@ void Player::StepToNextEvent(int track)
         if (due > now) {
             const uint16_t from = position.measure;
             position = TicksPosition(due);
-            SetNow(static_cast<int32_t>(due));
+            JumpNow(static_cast<int32_t>(due));
             TakeConductorEntry(position.measure);
             if (currentEntry.measure > from)
                 key = currentEntry.key;
