@@ -35,13 +35,10 @@ QString ElidedPushButton::ShownText() const
 
 bool ElidedPushButton::event(QEvent* event)
 {
-    // A tooltip of its own wins; otherwise the whole caption, only when it is cut.
-    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    // A tooltip of its own wins; a caption that fits has none (the event is left ignored).
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && Elided()) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        if (Elided())
-            QToolTip::showText(help->globalPos(), text(), this, rect());
-        else
-            QToolTip::hideText();
+        QToolTip::showText(help->globalPos(), text(), this, rect());
         return true;
     }
     return QPushButton::event(event);

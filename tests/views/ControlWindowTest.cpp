@@ -11,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QSplitter>
 #include <QTest>
+#include <QHelpEvent>
 #include <QToolTip>
 #include <gtest/gtest.h>
 #include <map>
@@ -252,10 +253,12 @@ TEST_F(ControlFixture, QuickButtonCaptionsFitTheirButtonsOrShowWholeInTheTooltip
         } else {
             EXPECT_EQ(shown, button->text());
         }
-        QToolTip::hideText();
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(button, &help);
-        EXPECT_EQ(QToolTip::text(), wide ? button->text() : QString());
+        EXPECT_EQ(help.isAccepted(), wide); // a tooltip is shown
+        if (wide) {
+            EXPECT_EQ(QToolTip::text(), button->text());
+        }
     }
     // With the window's font only the last caption is too wide.
     EXPECT_TRUE(qobject_cast<ElidedPushButton*>(Pane()->QuickButton(9))->Elided());
