@@ -18,6 +18,7 @@
 #include "model/EventList.h"
 #include "model/TimeSignatureList.h"
 #include "model/VDLTrack.h"
+#include "views/ElidedPushButton.h"
 #include "views/PaneOwner.h"
 #include "views/TGadgetWindowToP.h"
 
@@ -72,7 +73,8 @@ TControlWindow::TControlWindow(ViewDocument& document, PaneOwner* owner, ModuleL
         });
     });
     for (int i = 0; i < QuickButtonCount; ++i) {
-        auto* button = new QPushButton(tr(quickEntries[i].caption), this);
+        // Fixed 50 pixels wide: a caption wider than that is shortened, with the whole one as tooltip.
+        auto* button = new ElidedPushButton(tr(quickEntries[i].caption), this);
         button->setObjectName(QString::number(QuickButtonFirst + i));
         button->setGeometry(208 + 50 * i, 4, 50, 18);
         connect(button, &QPushButton::clicked, this,

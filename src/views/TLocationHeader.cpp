@@ -27,6 +27,35 @@ void TLocationHeader::AdoptFrom(const TInputWindowBase& pane)
 
 void TLocationHeader::PaintEvents(QPainter&) {}
 
+void TLocationHeader::PaintGrid(QPainter& painter)
+{
+    labels.clear();
+    rowFreeFrom.fill(INT32_MIN);
+    // Which labels stay depends on the ones left of them, so the walk always
+    // starts at the left edge, whatever strip is exposed; only the labels
+    // that reach the exposed strip are drawn.
+    const int32_t drawFrom = exposedLeft;
+    exposedLeft = INT32_MIN / 2;
+    labelsFrom = drawFrom;
+    TInputWindowBase::PaintGrid(painter);
+    exposedLeft = drawFrom;
+}
+
+bool TLocationHeader::PlaceLabel(QPainter& painter, int textRow, int left, const QString& text)
+{
+    const QFontMetrics metrics(painter.font());
+    const int width = metrics.horizontalAdvance(text);
+    int32_t& freeFrom = rowFreeFrom[static_cast<size_t>(textRow)];
+    if (left < freeFrom)
+        return false;
+    freeFrom = left + width + LabelGap;
+    const QRect box(left, textRow * OneRowHeight, width, OneRowHeight);
+    labels.push_back({box, text});
+    if (box.right() >= labelsFrom)
+        painter.drawText(QPoint(left, box.top() + metrics.ascent()), text);
+    return true;
+}
+
 void TLocationHeader::PaintGridLine(QPainter& painter, const Position& position, int32_t x)
 {
     if (position.tick != 0)
@@ -38,11 +67,13 @@ void TLocationHeader::PaintGridLine(QPainter& painter, const Position& position,
     painter.setBackground(QColor(192, 192, 192));
     painter.setPen(Qt::black);
     const QFontMetrics metrics(paneFont);
-    const int numberTop = twoRows ? 13 : 0;
+    // A two-row ruler numbers the measures on its lower text row and names the
+    // entries on the upper one; a one-row ruler has both on its only row.
+    const int numberRow = twoRows ? 1 : 0;
     QString number;
     if ((measure % 2 == 0 || zoom > 3) && (measure % 4 == 0 || zoom > 2)) {
         number = QString::number(measure);
-        painter.drawText(QPoint(x + 2, numberTop + metrics.ascent()), number);
+        PlaceLabel(painter, numberRow, x + 2, number);
     }
     const TimeSignatureList& conductor = *Conductor();
     const int32_t entryIndex = EntryStartingAt(static_cast<uint32_t>(measure));
@@ -55,7 +86,7 @@ void TLocationHeader::PaintGridLine(QPainter& painter, const Position& position,
                                  .arg(entry.denominator)
                                  .arg(QString::fromLatin1(KeyName(entry.key)));
         const int textX = twoRows ? x + 2 : x + metrics.horizontalAdvance(number) + 4;
-        painter.drawText(QPoint(textX, metrics.ascent()), text);
+        PlaceLabel(painter, 0, textX, text);
     }
     painter.restore();
     if (!twoRows) {

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -67,9 +68,15 @@ void TRealTimeRecordingDialog::BuildControls()
     trackList = new QComboBox(this);
     named(trackList, TrackListId);
     trackList->setMinimumWidth(220);
+    auto* tempoCaption = new QLabel(tr("演奏テンポ"), this);
+    // The widest caption would stand one layout spacing from its field, which
+    // reads as touching a scroll bar's arrow: the captions keep a second spacing.
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
+    for (QLabel* caption : {trackLabel, tempoCaption})
+        caption->setContentsMargins(0, 0, std::max(spacing, 4), 0);
     top->addWidget(trackLabel, 0, 0);
     top->addWidget(trackList, 0, 1, 1, 3);
-    top->addWidget(new QLabel(tr("演奏テンポ"), this), 1, 0);
+    top->addWidget(tempoCaption, 1, 0);
     tempoBar = new QScrollBar(Qt::Horizontal, this);
     named(tempoBar, TempoBarId);
     tempoBar->setRange(static_cast<int>(RecordingTake::TempoScaleMin), static_cast<int>(RecordingTake::TempoScaleMax));

@@ -35,6 +35,7 @@
 #include "views/TControlWindow.h"
 #include "views/TAllTrackWindow.h"
 #include "views/TInputWindowBase.h"
+#include "views/ElidedPushButton.h"
 #include "views/TLocationHeader.h"
 #include "views/TPianorollWindow.h"
 #include "views/TTrackParameter.h"
@@ -238,7 +239,8 @@ void TTrackWindow::BuildChildren()
     playButton = new QPushButton(tr("Play!"), this);
     playButton->setObjectName(QStringLiteral("107"));
     for (int i = 0; i < MarkerButtonCount; ++i) {
-        auto* button = new QPushButton(tr("Mark %1").arg(QChar('A' + i)), this);
+        // 32 pixels wide: a longer mark is shortened, with the whole one as tooltip.
+        auto* button = new ElidedPushButton(tr("Mark %1").arg(QChar('A' + i)), this);
         button->setObjectName(QString::number(MarkerButtonFirst + i));
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { RunChosen(MarkerButtonFirst + i); });

@@ -7,8 +7,12 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSplitter>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -18,6 +22,7 @@
 #include "dialogs/TCCSetting.h"
 #include "config/ModuleInformation.h"
 #include "resources/CommandIds.h"
+#include "views/ElidedPushButton.h"
 #include "views/TControlWindow.h"
 
 namespace {
@@ -221,6 +226,44 @@ TEST_F(ControlFixture, QuickButtonsChooseTheirControlAndGiveTheKeysBack)
         EXPECT_EQ(child->font().family(), font.family());
         EXPECT_EQ(child->font().pixelSize(), font.pixelSize());
     }
+}
+
+// The quick buttons keep their 50 pixels: a caption wider than the label area
+// is shortened with an ellipsis and shown whole in the tooltip; the ones that
+// fit are painted whole and get no tooltip.
+TEST_F(ControlFixture, QuickButtonCaptionsFitTheirButtonsOrShowWholeInTheTooltip)
+{
+    Open();
+    for (int i = 0; i < TControlWindow::QuickButtonCount; ++i) {
+        auto* button = qobject_cast<ElidedPushButton*>(Pane()->QuickButton(i));
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->text().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect label = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QString shown = button->ShownText();
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(shown), label.width());
+        const bool wide = button->fontMetrics().horizontalAdvance(button->text()) > label.width();
+        EXPECT_EQ(button->Elided(), wide);
+        if (wide) {
+            const QString start = shown.endsWith(QChar(0x2026)) ? shown.chopped(1) : shown.chopped(3);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith(QStringLiteral("...")));
+            EXPECT_TRUE(button->text().startsWith(start));
+            EXPECT_GE(start.size(), 5); // "131:M" at least
+        } else {
+            EXPECT_EQ(shown, button->text());
+        }
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        EXPECT_EQ(help.isAccepted(), wide); // a tooltip is shown
+        if (wide) {
+            EXPECT_EQ(QToolTip::text(), button->text());
+        }
+    }
+    // With the window's font only the last caption is too wide.
+    EXPECT_TRUE(qobject_cast<ElidedPushButton*>(Pane()->QuickButton(9))->Elided());
+    EXPECT_FALSE(qobject_cast<ElidedPushButton*>(Pane()->QuickButton(0))->Elided());
+    QToolTip::hideText();
 }
 
 TEST_F(ControlFixture, GraphDrawsTheStepsOfTheControlToTheRightEdge)

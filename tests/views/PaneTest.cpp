@@ -356,6 +356,104 @@ TEST_F(PaneFixture, NotificationsRebuildOnlyForThisTrackOrTheWholeSong)
     }
 }
 
+// At coarse zoom and with short measures the numbers and entry names would
+// run into one another: a label that would overlap the one drawn before it on
+// its text row is left out, the first one and every one that fits stay, and
+// nothing else is painted on the ruler than the labels it reports.
+TEST(PaneRuler, LabelsNeverOverlapAndTheFittingOnesStay)
+{
+    struct Entry {
+        int measure, numerator, denominator;
+        const char* mark;
+    };
+    struct Case {
+        const char* name;
+        bool twoRows;
+        int zoom;
+        int leftEdge;
+        std::vector<Entry> entries;
+        std::vector<QString> expected; // the complete label texts, or empty: only the checks below
+        int widestStep;                // at most this many measures between drawn numbers (0: no check)
+    };
+    const std::vector<Case> cases = {
+        {"3-digit numbers 16 px apart", false, 4, 96, {{0, 4, 4, ""}}, {}, 2},
+        {"every fourth measure at zoom 1", false, 1, 100, {{0, 4, 4, ""}}, {}, 8},
+        {"2/8 measures of 6 px", false, 6, 8, {{0, 2, 8, ""}}, {}, 5},
+        {"entries that fit", false, 48, 1, {{0, 4, 4, ""}, {1, 4, 4, "A"}, {3, 3, 4, "B"}},
+            {"1", "A (4/4 C major)", "2", "3", "B (3/4 C major)", "4", "5"}, 1},
+        {"entries of every measure", false, 12, 1,
+            {{0, 4, 4, ""}, {1, 4, 4, "Verse"}, {2, 4, 4, "Bridge"}, {3, 4, 4, "Chorus"}, {4, 4, 4, "Verse"}}, {}, 0},
+        {"two rows, entries of every measure", true, 12, 1,
+            {{0, 4, 4, ""}, {1, 4, 4, "Verse"}, {2, 4, 4, "Bridge"}, {3, 4, 4, "Chorus"}, {4, 4, 4, "Verse"}}, {}, 1},
+        {"two rows, 1/8 measures at zoom 3", true, 3, 16, {{0, 1, 8, ""}, {20, 1, 8, "Intro"}, {21, 1, 8, "Outro"}}, {},
+            0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        FakeOwner owner;
+        host.song.conductor.Clear();
+        for (const Entry& e : c.entries) {
+            TimeSignature entry;
+            entry.measure = static_cast<uint16_t>(e.measure);
+            entry.numerator = static_cast<uint8_t>(e.numerator);
+            entry.denominator = static_cast<uint8_t>(e.denominator);
+            entry.SetMark(e.mark);
+            host.song.conductor.Set(entry);
+        }
+        TInputWindowBase pane(host, &owner);
+        pane.CreateHeader(c.twoRows);
+        pane.resize(800, 200);
+        pane.show();
+        QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+        font.setPixelSize(12);
+        pane.SetPaneFont(font);
+        pane.SetZoom(c.zoom);
+        pane.SetLeftEdge(Position(static_cast<uint16_t>(c.leftEdge), 0), true);
+        TLocationHeader* ruler = pane.Header();
+        const QImage image = ruler->grab().toImage();
+        const std::vector<TLocationHeader::Label>& labels = ruler->Labels();
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front().box.left(), 2); // the left edge's own number
+        for (size_t i = 0; i < labels.size(); ++i)
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].box.intersects(labels[j].box))
+                    << labels[i].text.toStdString() << " and " << labels[j].text.toStdString();
+        if (!c.expected.empty()) {
+            std::vector<QString> texts;
+            for (const auto& label : labels)
+                texts.push_back(label.text);
+            EXPECT_EQ(texts, c.expected);
+        }
+        if (c.widestStep > 0) {
+            int previous = -1;
+            for (const auto& label : labels) {
+                bool isNumber = false;
+                const int measure = label.text.toInt(&isNumber);
+                if (!isNumber)
+                    continue;
+                if (previous >= 0) {
+                    EXPECT_LE(measure - previous, c.widestStep) << "after " << previous;
+                }
+                previous = measure;
+            }
+        }
+        // Every dark pixel of the ruler's row right of the margin is a measure line or lies in a reported label.
+        const QColor navy(0, 0, 128);
+        for (int y = 0; y < ruler->rowHeight; ++y)
+            for (int x = 100; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.lightness() >= 96 || colour == navy)
+                    continue;
+                const bool inLabel = std::any_of(
+                    labels.begin(), labels.end(), [&](const auto& label) { return label.box.contains(x - 100, y); });
+                EXPECT_TRUE(inLabel) << "ink at " << x - 100 << "," << y;
+                if (!inLabel)
+                    return;
+            }
+    }
+}
+
 TEST_F(PaneFixture, RulerTakesTheSelectionRangeOnNotification)
 {
     pane->CreateHeader(false);

@@ -19,6 +19,7 @@
 #include "midi/RecordingTake.h"
 #include "model/UndoHistory.h"
 #include "model/VDLFile.h"
+#include "qtsettings/InterfaceLanguage.h"
 #include "views/RecordingHost.h"
 #include "views/TRealTimeRecordingDialog.h"
 
@@ -162,6 +163,41 @@ TEST_F(RealtimeRecordingDialogTest, OpeningStepsAndLists)
     QTest::keyClick(dialog->TrackList(), Qt::Key_Down);
     EXPECT_EQ(dialog->RecordTrack(), 3);
     EXPECT_EQ(host.routing.ThruTrack(), 3);
+}
+
+// In either language the captions of the record track and the tempo keep a
+// clear gap (10 pixels at least) between the end of their text and the field
+// right of them; the English tempo caption is the widest.
+TEST_F(RealtimeRecordingDialogTest, TopCaptionsKeepAGapToTheirFieldsInBothLanguages)
+{
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        InterfaceTranslation translation;
+        ASSERT_TRUE(translation.Load(language, std::string(VARDEL_BIN_DIR) + "/translations"));
+        translation.Install();
+        dialog = std::make_unique<TRealTimeRecordingDialog>(host);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        const QString tempoText = QCoreApplication::translate("TRealTimeRecordingDialog", "演奏テンポ");
+        QLabel* tempoCaption = nullptr;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text() == tempoText)
+                tempoCaption = label;
+        auto* trackCaption = dialog->findChild<QLabel*>(QStringLiteral("id110"));
+        ASSERT_TRUE(tempoCaption && trackCaption);
+        const std::pair<QLabel*, QWidget*> rows[] = {
+            {trackCaption, dialog->TrackList()},
+            {tempoCaption, dialog->findChild<QScrollBar*>(QStringLiteral("id103"))},
+        };
+        for (const auto& [caption, field] : rows) {
+            SCOPED_TRACE(caption->text().toStdString());
+            ASSERT_NE(field, nullptr);
+            const int textEnd = caption->geometry().left() + caption->contentsRect().left()
+                + caption->fontMetrics().horizontalAdvance(caption->text());
+            EXPECT_GE(field->geometry().left() - textEnd, 10);
+        }
+        dialog.reset();
+    }
 }
 
 TEST_F(RealtimeRecordingDialogTest, StartStepsByOneMeasureKeepingTheTick)

@@ -12,12 +12,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "TrackWindowFixture.h"
 #include "model/EditCommands.h"
 #include "resources/CommandIds.h"
 #include "model/NoteLengthTable.h"
+#include "views/ElidedPushButton.h"
 #include "views/TInputWindowBase.h"
 #include "views/TLocationHeader.h"
 
@@ -233,14 +236,29 @@ TEST_F(TrackWindowFixture, MarkersFillButtonsAndSelector)
 {
     host.song.conductor.Clear();
     for (int i = 0; i < 20; ++i)
-        AddEntry(i * 2, 4, 4, "C major", i == 1 ? "Verse" : "");
+        AddEntry(i * 2, 4, 4, "C major", i == 1 ? "Verse one" : "");
     Open();
     EXPECT_EQ(window->MarkerSelector()->count(), 20);
     for (int i = 0; i < 16; ++i)
         EXPECT_FALSE(window->MarkerButton(i)->isHidden()) << i;
-    EXPECT_EQ(window->MarkerButton(1)->text(), QStringLiteral("Verse"));
+    EXPECT_EQ(window->MarkerButton(1)->text(), QStringLiteral("Verse one"));
     EXPECT_EQ(window->MarkerButton(2)->text(), QStringLiteral("M4"));
-    EXPECT_EQ(window->MarkerSelector()->itemText(1), QStringLiteral("Verse"));
+    EXPECT_EQ(window->MarkerSelector()->itemText(1), QStringLiteral("Verse one"));
+    // A mark wider than its 32-pixel button is shortened and shown whole in the tooltip.
+    auto* verse = qobject_cast<ElidedPushButton*>(window->MarkerButton(1));
+    auto* numbered = qobject_cast<ElidedPushButton*>(window->MarkerButton(2));
+    ASSERT_TRUE(verse && numbered);
+    EXPECT_TRUE(verse->Elided());
+    EXPECT_TRUE(verse->ShownText().startsWith(QStringLiteral("V")));
+    EXPECT_LT(verse->fontMetrics().horizontalAdvance(verse->ShownText()), 32);
+    EXPECT_FALSE(numbered->Elided());
+    for (ElidedPushButton* button : {verse, numbered}) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(button, &help);
+        EXPECT_EQ(help.isAccepted(), button == verse); // a tooltip is shown
+    }
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Verse one"));
+    QToolTip::hideText();
 
     host.song.conductor.Clear();
     AddEntry(0, 4, 4, "C major");
