@@ -522,14 +522,17 @@ struct PlayerThreadTest : PlayerTest {
         player->SetSong(&song);
     }
     int32_t Now() const { return std::atomic_ref<int32_t>(player->now).load(); }
-    // Ticks on a thread of its own until stopped.
+    // Ticks on a thread of its own until stopped. A short pause between two
+    // passes, as the timer's calls have: a pass holds the pass lock (and the
+    // slow output sleeps inside it), and a ticker that took the lock again at
+    // once could starve the test's thread waiting for it on a loaded machine.
     template <typename WhileTicking>
     void Ticking(WhileTicking action)
     {
         std::atomic<bool> stop {false};
         std::thread ticker([&] {
-            while (!stop.load() && player->ProcessTick()) {
-            }
+            while (!stop.load() && player->ProcessTick())
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
         });
         action();
         stop.store(true);
