@@ -21,6 +21,7 @@
 #include "views/TTrackWindow.h"
 #include "BenchTrackWindowHost.h"
 #include "views/TrackWindowHost.h"
+#include "ViewBenchMain.h"
 
 namespace {
 struct BenchHost : BenchTrackWindowHost {};
@@ -114,13 +115,4 @@ void RulerMoveOfTenMeasures(benchmark::State& state)
 BENCHMARK(RulerMoveOfTenMeasures)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunViewBenchmarks(argc, argv); }

@@ -19,6 +19,7 @@
 #include "views/TTrackWindow.h"
 #include "BenchTrackWindowHost.h"
 #include "views/TrackWindowHost.h"
+#include "ViewBenchMain.h"
 
 namespace {
 constexpr int32_t EventCount = 1000000;
@@ -160,13 +161,4 @@ void RebuildRows(benchmark::State& state)
 BENCHMARK(RebuildRows)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunViewBenchmarks(argc, argv); }

@@ -18,6 +18,7 @@
 #include "views/PaneOwner.h"
 #include "views/TPianorollWindow.h"
 #include "views/ViewDocument.h"
+#include "ViewBenchMain.h"
 
 namespace {
 struct BenchDocument : ViewDocument {
@@ -212,13 +213,4 @@ void Release(benchmark::State& state)
 BENCHMARK(Release)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunViewBenchmarks(argc, argv); }

@@ -22,6 +22,7 @@
 #include "BenchTrackWindowHost.h"
 #include "views/TrackWindowHost.h"
 #include "views/TrackWindowStepRecording.h"
+#include "ViewBenchMain.h"
 
 namespace {
 constexpr uint32_t TrackEvents = 100000;
@@ -139,13 +140,4 @@ void ChordLastRelease(benchmark::State& state)
 BENCHMARK(ChordLastRelease)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunViewBenchmarks(argc, argv); }

@@ -18,6 +18,7 @@
 #include "views/TTrackWindow.h"
 #include "BenchTrackWindowHost.h"
 #include "views/TrackWindowHost.h"
+#include "ViewBenchMain.h"
 
 namespace {
 struct BenchHost : BenchTrackWindowHost {
@@ -125,13 +126,4 @@ void WholeSongNotification(benchmark::State& state)
 BENCHMARK(WholeSongNotification)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunViewBenchmarks(argc, argv); }

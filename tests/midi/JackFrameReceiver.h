@@ -20,7 +20,7 @@ public:
     ~JackFrameReceiver() { Close(); }
     using JackEndpoint::Xruns;
 
-    int DeviceIndex() const { return FindJackPort(JackPortNames(true), ClientName(), "in"); }
+    int DeviceIndex() const { return PortIndex(); }
     // Microseconds of one frame.
     double FrameUs() const { return 1e6 / double(jack_get_sample_rate(client)); }
     uint32_t PeriodFrames() const { return jack_get_buffer_size(client); }
@@ -105,13 +105,8 @@ public:
     ~JackFrameSender() { Close(); }
     using JackEndpoint::Xruns;
 
-    int DeviceIndex() const { return FindJackPort(JackPortNames(false), ClientName(), "out"); }
-    std::string DeviceName() const
-    {
-        auto names = JackPortNames(false);
-        const int index = FindJackPort(names, ClientName(), "out");
-        return index < 0 ? std::string() : names[index];
-    }
+    int DeviceIndex() const { return PortIndex(); }
+    std::string DeviceName() const { return PortName(); }
     double FrameUs() const { return 1e6 / double(jack_get_sample_rate(client)); }
     // Written at the frame of `monotonicUs`, or at the first frame of the
     // next cycle when that has passed. Call in time order.

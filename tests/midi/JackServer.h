@@ -403,14 +403,15 @@ public:
     JackEndpoint& operator=(const JackEndpoint&) = delete;
 
 protected:
-    JackEndpoint(const std::string& stem, const char* portName, unsigned long flags) : requested(UniqueClientName(stem))
+    JackEndpoint(const std::string& stem, const char* port, unsigned long flags)
+        : requested(UniqueClientName(stem)), portName(port), isInput((flags & JackPortIsInput) != 0)
     {
         jack_status_t status {};
         client = jack_client_open(requested.c_str(), JackNoStartServer, &status);
         if (!client)
             throw JackClientFailed(requested, "jack_client_open status 0x" + Hex(status));
-        port = jack_port_register(client, portName, JACK_DEFAULT_MIDI_TYPE, flags, 0);
-        if (!port) {
+        this->port = jack_port_register(client, port, JACK_DEFAULT_MIDI_TYPE, flags, 0);
+        if (!this->port) {
             jack_client_close(client);
             throw JackClientFailed(requested, "jack_port_register failed");
         }
@@ -438,6 +439,16 @@ protected:
         client = nullptr;
     }
     std::string ClientName() const { return client ? jack_get_client_name(client) : requested; }
+    // This endpoint's port among the MIDI system's destinations (an input
+    // port) or sources (an output port): its index, -1 when absent, and its
+    // full name, empty when absent.
+    int PortIndex() const { return FindJackPort(JackPortNames(isInput), ClientName(), portName); }
+    std::string PortName() const
+    {
+        auto names = JackPortNames(isInput);
+        const int index = FindJackPort(names, ClientName(), portName);
+        return index < 0 ? std::string() : names[static_cast<size_t>(index)];
+    }
 
     static int CountXrun(void* self)
     {
@@ -457,6 +468,8 @@ protected:
     int Xruns() const { return xruns.load(); }
 
     std::string requested;
+    std::string portName;
+    bool isInput;
     std::atomic<int> xruns {0};
     jack_client_t* client = nullptr;
     jack_port_t* port = nullptr;
@@ -474,13 +487,8 @@ public:
     using JackEndpoint::Xruns;
 
     // The index of this destination among the output devices, -1 if absent.
-    int DeviceIndex() const { return FindJackPort(JackPortNames(true), ClientName(), "in"); }
-    std::string DeviceName() const
-    {
-        auto names = JackPortNames(true);
-        const int index = FindJackPort(names, ClientName(), "in");
-        return index < 0 ? std::string() : names[index];
-    }
+    int DeviceIndex() const { return PortIndex(); }
+    std::string DeviceName() const { return PortName(); }
 
     // Waits until at least `count` messages arrived or the timeout passed (a
     // bound for a loaded machine; what arrives in time returns at once).
@@ -566,13 +574,8 @@ public:
     ~JackMidiSender() { Close(); }
     using JackEndpoint::Xruns;
 
-    int DeviceIndex() const { return FindJackPort(JackPortNames(false), ClientName(), "out"); }
-    std::string DeviceName() const
-    {
-        auto names = JackPortNames(false);
-        const int index = FindJackPort(names, ClientName(), "out");
-        return index < 0 ? std::string() : names[index];
-    }
+    int DeviceIndex() const { return PortIndex(); }
+    std::string DeviceName() const { return PortName(); }
     void Send(std::vector<unsigned char> message)
     {
         std::lock_guard<std::mutex> guard(mutex);
